@@ -1,0 +1,70 @@
+// SPDX-FileCopyrightText: 2026 The Ostrevi developers
+// SPDX-License-Identifier: MIT
+#include "app/mainwindow.h"
+
+#include "timer/stopwatch.h"
+
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+
+namespace ostrevi {
+
+using namespace Qt::Literals::StringLiterals;
+
+QPoint windowOrigin(QSize screen, QSize window) {
+    // C++ integer division truncates toward zero, as the placement rule asks for negatives too.
+    return {(screen.width() - window.width()) / 2, (screen.height() - window.height()) / 3};
+}
+
+MainWindow::MainWindow(Clock clock, const QString& configPath, QWidget* parent)
+    : QWidget(parent) {
+    setWindowTitle(u"Ostrevi"_s);
+    resize(windowSize);
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        move(windowOrigin(screen->size(), windowSize));
+    }
+
+    // Creation order is stacking order: a later widget lies above an earlier one.
+    place(new QLabel(u"工作时间: "_s, this), 50, 50);
+    place(new QLabel(u"提醒时间（分钟）: "_s, this), 50, 90);
+    rest = loadInterval(configPath);
+    entry_usr_pwd = place(new QLineEdit(QString::number(rest), this), 160, 90);
+    sw = place(new StopWatch(std::move(clock), this), 160, 50);
+    startButton = addButton(u"开始工作"_s, 50, 150);
+    breakButton = addButton(u"起来走走"_s, 150, 150);
+    enableButton = addButton(u"开启提醒"_s, 250, 150);
+    // The indicators show nothing until first set, and lie above everything else.
+    workStatus = place(new QLabel(this), 310, 50);
+    reminderStatus = place(new QLabel(this), 310, 90);
+
+    connect(startButton, &QPushButton::clicked, sw, &StopWatch::Start);
+    connect(breakButton, &QPushButton::clicked, sw, &StopWatch::Stop);
+    connect(sw, &StopWatch::working, this,
+            [this] { showStatus(workStatus, u"工作中"_s, Qt::blue); });
+    connect(sw, &StopWatch::resting, this,
+            [this] { showStatus(workStatus, u"休息中"_s, Qt::red); });
+}
+
+template <typename W> W* MainWindow::place(W* widget, int x, int y) {
+    // A hand-placed child is only given its natural size when asked.
+    widget->adjustSize();
+    widget->move(x, y);
+    return widget;
+}
+
+QPushButton* MainWindow::addButton(const QString& text, int x, int y) {
+    return place(new QPushButton(text, this), x, y);
+}
+
+void MainWindow::showStatus(QLabel* indicator, const QString& text, const QColor& colour) {
+    QPalette palette = indicator->palette();
+    palette.setColor(QPalette::WindowText, colour);
+    indicator->setPalette(palette);
+    indicator->setText(text);
+    indicator->adjustSize();
+}
+
+} // namespace ostrevi

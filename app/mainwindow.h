@@ -1,0 +1,49 @@
+// SPDX-FileCopyrightText: 2026 The Ostrevi developers
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "settings/intervalfile.h"
+#include "timer/clock.h"
+
+#include <QWidget>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace ostrevi {
+
+class StopWatch;
+
+// Top-left corner for a window of the given size on a screen: centred across, a third of the
+// free height above it. Either offset may be negative on a screen smaller than the window.
+QPoint windowOrigin(QSize screen, QSize window);
+
+// The one window: the work time, the interval field, the three buttons and two indicators.
+class MainWindow : public QWidget {
+    Q_OBJECT
+
+public:
+    static constexpr QSize windowSize{400, 250};
+
+    explicit MainWindow(Clock clock = {},
+                        const QString& configPath = QString::fromLatin1(configFileName),
+                        QWidget* parent = nullptr);
+
+    StopWatch* sw = nullptr;
+    QLineEdit* entry_usr_pwd = nullptr;
+    QPushButton* startButton = nullptr;
+    QPushButton* breakButton = nullptr;
+    QPushButton* enableButton = nullptr;
+    QLabel* workStatus = nullptr;
+    QLabel* reminderStatus = nullptr;
+
+private:
+    template <typename W> W* place(W* widget, int x, int y);
+    QPushButton* addButton(const QString& text, int x, int y);
+    void showStatus(QLabel* indicator, const QString& text, const QColor& colour);
+
+    qint64 rest;
+};
+
+} // namespace ostrevi

@@ -1,0 +1,25 @@
+// SPDX-FileCopyrightText: 2026 The Ostrevi developers
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+namespace ostrevi {
+
+// Relative on purpose: the interval lives in whatever folder the program was started in.
+inline constexpr auto configFileName = "config.txt";
+
+// The whole file decoded strictly in the system's encoding, byte-order mark kept as a
+// character; nothing when it cannot be opened, read or decoded.
+std::optional<QString> open_txt(const QString& path);
+
+// Replaces the file with content in UTF-8, atomically: on failure the old file stays whole.
+bool write_txt(const QString& path, const QString& content);
+
+// The start-up interval: the file's value when it holds a valid interval; otherwise the
+// default, which is written back (a failed write-back leaves the default in force).
+qint64 loadInterval(const QString& path);
+
+} // namespace ostrevi

@@ -1,0 +1,210 @@
+// SPDX-FileCopyrightText: 2026 The Ostrevi developers
+// SPDX-License-Identifier: MIT
+#include "settings/intervalfile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <sched.h>
+#include <sys/mount.h>
+
+using namespace Qt::Literals::StringLiterals;
+using namespace ostrevi;
+
+namespace {
+
+QByteArray bytesOf(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+}
+
+void writeBytes(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+// Root ignores permission bits, so a failing write is staged with real mounts in a mount
+// namespace of this process's own: a read-only bind mount, or a tmpfs too small to write to.
+bool privateMounts() {
+    static const bool ok =
+        unshare(CLONE_NEWNS) == 0 && mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
+    return ok;
+}
+
+enum class Trouble { ReadOnly, DiskFull };
+
+// Leaves file in dir holding old, with the trouble put over dir; false when this machine does
+// not let the test do so.
+bool stage(Trouble trouble, const QString& file, const QByteArray& old) {
+    const QByteArray dir = QFile::encodeName(QFileInfo(file).path());
+    if (!privateMounts()) {
+        return false;
+    }
+    if (trouble == Trouble::ReadOnly) {
+        writeBytes(file, old);
+        return mount(dir, dir, nullptr, MS_BIND, nullptr) == 0 &&
+               mount(nullptr, dir, nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) == 0;
+    }
+    // One page: room for the old file and nothing else.
+    if (mount("tmpfs", dir, "tmpfs", 0, "size=4k") != 0) {
+        return false;
+    }
+    writeBytes(file, old);
+    return true;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Trouble)
+
+class TstIntervalFile : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void load_data();
+    void load();
+    void loadFromFolderNamedLikeTheFile();
+    void openRejectsBadBytes_data();
+    void openRejectsBadBytes();
+    void writeReplacesWithExactBytes();
+    void failedWriteKeepsOldContent_data();
+    void failedWriteKeepsOldContent();
+
+private:
+    std::optional<QTemporaryDir> dir;
+    QString config;
+};
+
+void TstIntervalFile::init() {
+    dir.emplace();
+    QVERIFY(dir->isValid());
+    config = dir->filePath(QString::fromLatin1(configFileName));
+}
+
+void TstIntervalFile::cleanup() {
+    // A mount left over a folder would keep QTemporaryDir from removing it.
+    umount2(QFile::encodeName(dir->path()).constData(), MNT_DETACH);
+    dir.reset();
+}
+
+void TstIntervalFile::load_data() {
+    QTest::addColumn<std::optional<QByteArray>>("before");
+    QTest::addColumn<qint64>("interval");
+    QTest::addColumn<QByteArray>("after");
+
+    const QByteArray written = "60";
+    QTest::newRow("no file") << std::optional<QByteArray>() << 60LL << written;
+    QTest::newRow("empty") << std::optional<QByteArray>("") << 60LL << written;
+    QTest::newRow("letters") << std::optional<QByteArray>("abc") << 60LL << written;
+    QTest::newRow("two lines") << std::optional<QByteArray>("30\n40") << 60LL << written;
+    QTest::newRow("BOM") << std::optional<QByteArray>("\xef\xbb\xbf"
+                                                      "45")
+                         << 60LL << written;
+    QTest::newRow("invalid UTF-8") << std::optional<QByteArray>("4\xff"
+                                                                "5")
+                                   << 60LL << written;
+    QTest::newRow("cut-off UTF-8") << std::optional<QByteArray>("45 \xe3\x80") << 60LL << written;
+    QTest::newRow("too large") << std::optional<QByteArray>("1000000000001") << 60LL << written;
+
+    QTest::newRow("45 with a line end") << std::optional<QByteArray>("45\n") << 45LL << "45\n"_ba;
+    QTest::newRow("negative") << std::optional<QByteArray>("-5") << -5LL << "-5"_ba;
+    QTest::newRow("leading zeros") << std::optional<QByteArray>("007") << 7LL << "007"_ba;
+    QTest::newRow("ideographic space") << std::optional<QByteArray>("\xe3\x80\x80"
+                                                                    "30")
+                                       << 30LL
+                                       << "\xe3\x80\x80"
+                                          "30"_ba;
+    QTest::newRow("full-width digits") << std::optional<QByteArray>("\xef\xbc\x94\xef\xbc\x95")
+                                       << 45LL << "\xef\xbc\x94\xef\xbc\x95"_ba;
+}
+
+void TstIntervalFile::load() {
+    QFETCH(std::optional<QByteArray>, before);
+    QFETCH(qint64, interval);
+    QFETCH(QByteArray, after);
+
+    if (before) {
+        writeBytes(config, *before);
+        // Backdated, so that a needless rewrite of a valid file would show in its time stamp.
+        QFile file(config);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.setFileTime(QDateTime(QDate(2001, 1, 1), QTime()),
+                                 QFileDevice::FileModificationTime));
+    }
+    const QDateTime stamp = QFileInfo(config).lastModified();
+
+    QCOMPARE(loadInterval(config), interval);
+    QCOMPARE(bytesOf(config), after);
+    if (after == before) {
+        QCOMPARE(QFileInfo(config).lastModified(), stamp);
+    }
+}
+
+void TstIntervalFile::loadFromFolderNamedLikeTheFile() {
+    QVERIFY(QDir(dir->path()).mkdir(QString::fromLatin1(configFileName)));
+    QCOMPARE(open_txt(config), std::nullopt);
+    QCOMPARE(loadInterval(config), 60LL);
+    QVERIFY(QFileInfo(config).isDir());
+}
+
+void TstIntervalFile::openRejectsBadBytes_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<std::optional<QString>>("text");
+
+    QTest::newRow("plain") << "45"_ba << std::optional(u"45"_s);
+    QTest::newRow("lines joined with their ends") << "1\n2\r\n"_ba << std::optional(u"1\n2\r\n"_s);
+    QTest::newRow("BOM kept") << "\xef\xbb\xbf"
+                                 "45"_ba
+                              << std::optional(u"\ufeff45"_s);
+    QTest::newRow("invalid byte") << "\xff"_ba << std::optional<QString>();
+    QTest::newRow("cut-off sequence") << "\xe4\xb8"_ba << std::optional<QString>();
+    QTest::newRow("overlong form") << "\xc0\xb1"_ba << std::optional<QString>();
+}
+
+void TstIntervalFile::openRejectsBadBytes() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(std::optional<QString>, text);
+    writeBytes(config, bytes);
+    QCOMPARE(open_txt(config), text);
+}
+
+void TstIntervalFile::writeReplacesWithExactBytes() {
+    writeBytes(config, "a much longer old content\n");
+    QVERIFY(write_txt(config, u" 3０ "_s));
+    QCOMPARE(bytesOf(config), " 3\xef\xbc\x90 "_ba);
+    // The temporary file of the atomic replace is gone.
+    QCOMPARE(QDir(dir->path()).entryList(QDir::Files | QDir::Hidden),
+             QStringList{QString::fromLatin1(configFileName)});
+}
+
+void TstIntervalFile::failedWriteKeepsOldContent_data() {
+    QTest::addColumn<Trouble>("trouble");
+    QTest::newRow("read-only folder") << Trouble::ReadOnly;
+    QTest::newRow("full disk") << Trouble::DiskFull;
+}
+
+void TstIntervalFile::failedWriteKeepsOldContent() {
+    QFETCH(Trouble, trouble);
+    const QByteArray old = "not an interval";
+    if (!stage(trouble, config, old)) {
+        QSKIP("needs a private mount namespace (root, single-threaded): cannot stage the failure");
+    }
+    if (trouble == Trouble::ReadOnly) {
+        QVERIFY(!QFile(config).open(QIODevice::Append)); // the folder really is read-only
+    }
+
+    QVERIFY(!write_txt(config, QString(4096, u'7')));
+    QCOMPARE(bytesOf(config), old);
+    QCOMPARE(loadInterval(config), 60LL);
+    QCOMPARE(bytesOf(config), old);
+}
+
+QTEST_GUILESS_MAIN(TstIntervalFile)
+#include "tst_intervalfile.moc"

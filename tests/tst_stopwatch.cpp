@@ -1,0 +1,162 @@
+// SPDX-FileCopyrightText: 2026 The Ostrevi developers
+// SPDX-License-Identifier: MIT
+#include "faketime.h"
+#include "timer/stopwatch.h"
+
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace Qt::Literals::StringLiterals;
+using ostrevi::StopWatch;
+
+namespace {
+// Lets the test fire a tick itself instead of waiting 50 ms for each.
+class Probe : public StopWatch {
+public:
+    using StopWatch::_elapsedtime;
+    using StopWatch::_update;
+    using StopWatch::StopWatch;
+    bool tickPending() const { return timer.isActive(); }
+};
+} // namespace
+
+class TstStopWatch : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void startsAtZero();
+    void ticksShowTheWallClock_data();
+    void ticksShowTheWallClock();
+    void realTicksChainThemselves();
+    void displayChangesOncePerSecond();
+    void stopZeroesAndCancelsTheTick();
+    void stopWhileStoppedOnlyTellsResting();
+    void startWhileRunningOnlyTellsWorking();
+    void startResumesFromElapsedTime();
+
+private:
+    FakeTime time;
+    std::optional<Probe> sw;
+};
+
+void TstStopWatch::init() {
+    time = {};
+    sw.emplace(time.clock());
+}
+
+void TstStopWatch::cleanup() {
+    sw.reset();
+}
+
+void TstStopWatch::startsAtZero() {
+    QCOMPARE(sw->text(), u"00:00:00"_s);
+    QVERIFY(!sw->tickPending());
+    QVERIFY(sw->findChild<QLineEdit*>()->isReadOnly());
+}
+
+void TstStopWatch::ticksShowTheWallClock_data() {
+    QTest::addColumn<QList<double>>("steps");
+    QTest::addColumn<QString>("shown");
+
+    QTest::newRow("one tick") << QList<double>{61.5} << u"00:01:01"_s;
+    // Late or many ticks must not drift: every tick reads the clock afresh. (Sixteenths of a
+    // second add up exactly in the fake clock.)
+    QTest::newRow("many small ticks") << QList<double>(960, 0.0625) << u"00:01:00"_s;
+    QTest::newRow("a late tick") << QList<double>{0.05, 7.3, 0.05} << u"00:00:07"_s;
+    QTest::newRow("clock set an hour forward") << QList<double>{10, 3600} << u"01:00:10"_s;
+    QTest::newRow("clock set back past the start") << QList<double>{10, -100} << u"-00:01:30"_s;
+    QTest::newRow("100 hours") << QList<double>{100 * 3600.0} << u"100:00:00"_s;
+}
+
+void TstStopWatch::ticksShowTheWallClock() {
+    QFETCH(QList<double>, steps);
+    QFETCH(QString, shown);
+
+    sw->Start();
+    for (double step : steps) {
+        time.now += step;
+        sw->_update();
+        QVERIFY(sw->tickPending());
+    }
+    QCOMPARE(sw->text(), shown);
+}
+
+void TstStopWatch::realTicksChainThemselves() {
+    sw->Start();
+    time.now += 5;
+    QTRY_COMPARE(sw->text(), u"00:00:05"_s);
+    time.now += 1;
+    QTRY_COMPARE(sw->text(), u"00:00:06"_s);
+    QVERIFY(sw->tickPending());
+}
+
+void TstStopWatch::displayChangesOncePerSecond() {
+    sw->Start();
+    QSignalSpy changes(sw->findChild<QLineEdit*>(), &QLineEdit::textChanged);
+    // Sixteenths of a second add up exactly, so the count cannot be off by rounding.
+    for (int tick = 0; tick < 32; ++tick) {
+        time.now += 0.0625;
+        sw->_update();
+    }
+    QCOMPARE(sw->text(), u"00:00:02"_s);
+    QCOMPARE(changes.count(), 2);
+}
+
+void TstStopWatch::stopZeroesAndCancelsTheTick() {
+    QSignalSpy resting(&*sw, &StopWatch::resting);
+    sw->Start();
+    time.now += 125;
+    sw->_update();
+    QCOMPARE(sw->text(), u"00:02:05"_s);
+
+    sw->Stop();
+    QCOMPARE(resting.count(), 1);
+    QCOMPARE(sw->text(), u"00:00:00"_s);
+    QVERIFY(!sw->tickPending());
+
+    // The next period starts from zero, not from where the last one ended.
+    time.now += 30;
+    sw->Start();
+    time.now += 4;
+    sw->_update();
+    QCOMPARE(sw->text(), u"00:00:04"_s);
+}
+
+void TstStopWatch::stopWhileStoppedOnlyTellsResting() {
+    QSignalSpy resting(&*sw, &StopWatch::resting);
+    QSignalSpy changes(sw->findChild<QLineEdit*>(), &QLineEdit::textChanged);
+    sw->Stop();
+    sw->Stop();
+    QCOMPARE(resting.count(), 2);
+    QCOMPARE(changes.count(), 0);
+    QVERIFY(!sw->tickPending());
+}
+
+void TstStopWatch::startWhileRunningOnlyTellsWorking() {
+    QSignalSpy working(&*sw, &StopWatch::working);
+    sw->Start();
+    time.now += 20;
+    sw->Start();
+    QCOMPARE(working.count(), 2);
+    // Still counting from the first press.
+    time.now += 1;
+    sw->_update();
+    QCOMPARE(sw->text(), u"00:00:21"_s);
+    QVERIFY(sw->tickPending());
+}
+
+void TstStopWatch::startResumesFromElapsedTime() {
+    sw->_elapsedtime = 90;
+    sw->Start();
+    QCOMPARE(sw->text(), u"00:01:30"_s);
+    time.now += 10;
+    sw->_update();
+    QCOMPARE(sw->text(), u"00:01:40"_s);
+}
+
+QTEST_MAIN(TstStopWatch)
+#include "tst_stopwatch.moc"

@@ -1,0 +1,77 @@
+// SPDX-FileCopyrightText: 2026 The Ostrevi developers
+// SPDX-License-Identifier: MIT
+#include "timer/stopwatch.h"
+
+#include "timer/timeformat.h"
+
+#include <QLineEdit>
+#include <QTimerEvent>
+#include <QVBoxLayout>
+
+namespace ostrevi {
+
+StopWatch::StopWatch(Clock clock, QWidget* parent, Qt::WindowFlags f)
+    : QFrame(parent, f)
+    , clock(std::move(clock)) {
+    makeWidgets();
+}
+
+QString StopWatch::text() const {
+    return timestr->text();
+}
+
+void StopWatch::makeWidgets() {
+    timestr = new QLineEdit(this);
+    // A display, not an input: nothing typed there would ever be read.
+    timestr->setReadOnly(true);
+    _setTime(_elapsedtime);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(2, 2, 2, 2);
+    layout->addWidget(timestr);
+}
+
+void StopWatch::Start() {
+    emit working();
+    if (!_running) {
+        _start = clock.now() - _elapsedtime;
+        _update();
+        _running = true;
+    }
+}
+
+void StopWatch::Stop() {
+    emit resting();
+    if (_running) {
+        timer.stop();
+        _elapsedtime = 0.0;
+        _setTime(0.0);
+        _running = false;
+    }
+}
+
+void StopWatch::timerEvent(QTimerEvent* event) {
+    if (event->timerId() != timer.timerId()) {
+        QFrame::timerEvent(event);
+        return;
+    }
+    // One-shot: the next tick is armed only once this one has done its work.
+    timer.stop();
+    _update();
+}
+
+void StopWatch::_update() {
+    // Recomputed from the clock every time, so late ticks never make the display drift.
+    _elapsedtime = clock.now() - _start;
+    _setTime(_elapsedtime);
+    timer.start(msec, this);
+}
+
+void StopWatch::_setTime(double elap) {
+    const QString text = formatElapsed(elap);
+    // Twenty ticks a second but one new text a second: spare the widget the other nineteen.
+    if (text != timestr->text()) {
+        timestr->setText(text);
+    }
+}
+
+} // namespace ostrevi

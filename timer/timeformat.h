@@ -1,0 +1,13 @@
+// SPDX-FileCopyrightText: 2026 The Ostrevi developers
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <QString>
+
+namespace ostrevi {
+
+// HH:MM:SS of the whole seconds in elap; hours grow past two digits as needed. A time before
+// the start (the wall clock set back) is shown as its distance with a leading minus sign.
+QString formatElapsed(double elap);
+
+} // namespace ostrevi
