@@ -2,6 +2,8 @@
 // SPDX-License-Identifier: MIT
 #include "app/mainwindow.h"
 
+#include "settings/interval.h"
+#include "timer/breakreminder.h"
 #include "timer/stopwatch.h"
 
 #include <QGuiApplication>
@@ -14,13 +16,16 @@ namespace ostrevi {
 
 using namespace Qt::Literals::StringLiterals;
 
-QPoint windowOrigin(QSize screen, QSize window) {
+QPoint windowOrigin(QSize screen, QSize window)
+{
     // C++ integer division truncates toward zero, as the placement rule asks for negatives too.
     return {(screen.width() - window.width()) / 2, (screen.height() - window.height()) / 3};
 }
 
 MainWindow::MainWindow(Clock clock, const QString& configPath, QWidget* parent)
-    : QWidget(parent) {
+    : QWidget(parent)
+    , configPath(configPath)
+{
     setWindowTitle(u"Ostrevi"_s);
     resize(windowSize);
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
@@ -30,9 +35,10 @@ MainWindow::MainWindow(Clock clock, const QString& configPath, QWidget* parent)
     // Creation order is stacking order: a later widget lies above an earlier one.
     place(new QLabel(u"工作时间: "_s, this), 50, 50);
     place(new QLabel(u"提醒时间（分钟）: "_s, this), 50, 90);
-    rest = loadInterval(configPath);
+    const qint64 rest = loadInterval(configPath);
     entry_usr_pwd = place(new QLineEdit(QString::number(rest), this), 160, 90);
-    sw = place(new StopWatch(std::move(clock), this), 160, 50);
+    reminder = new BreakReminder(rest, clock, this);
+    sw = place(new StopWatch(*reminder, std::move(clock), this), 160, 50);
     startButton = addButton(u"开始工作"_s, 50, 150);
     breakButton = addButton(u"起来走走"_s, 150, 150);
     enableButton = addButton(u"开启提醒"_s, 250, 150);
@@ -42,24 +48,39 @@ MainWindow::MainWindow(Clock clock, const QString& configPath, QWidget* parent)
 
     connect(startButton, &QPushButton::clicked, sw, &StopWatch::Start);
     connect(breakButton, &QPushButton::clicked, sw, &StopWatch::Stop);
+    connect(enableButton, &QPushButton::clicked, this, &MainWindow::set_rest);
     connect(sw, &StopWatch::working, this,
             [this] { showStatus(workStatus, u"工作中"_s, Qt::blue); });
     connect(sw, &StopWatch::resting, this,
             [this] { showStatus(workStatus, u"休息中"_s, Qt::red); });
 }
 
-template <typename W> W* MainWindow::place(W* widget, int x, int y) {
+void MainWindow::set_rest()
+{
+    showStatus(reminderStatus, u"已开启"_s, Qt::blue);
+    const QString text = entry_usr_pwd->text();
+    if (const auto minutes = parseInterval(text)) {
+        reminder->apply(*minutes);
+        // As typed, spaces and all; a failed save leaves the new threshold in force.
+        write_txt(configPath, text);
+    }
+}
+
+template <typename W> W* MainWindow::place(W* widget, int x, int y)
+{
     // A hand-placed child is only given its natural size when asked.
     widget->adjustSize();
     widget->move(x, y);
     return widget;
 }
 
-QPushButton* MainWindow::addButton(const QString& text, int x, int y) {
+QPushButton* MainWindow::addButton(const QString& text, int x, int y)
+{
     return place(new QPushButton(text, this), x, y);
 }
 
-void MainWindow::showStatus(QLabel* indicator, const QString& text, const QColor& colour) {
+void MainWindow::showStatus(QLabel* indicator, const QString& text, const QColor& colour)
+{
     QPalette palette = indicator->palette();
     palette.setColor(QPalette::WindowText, colour);
     indicator->setPalette(palette);

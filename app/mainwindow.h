@@ -13,6 +13,7 @@ class QPushButton;
 
 namespace ostrevi {
 
+class BreakReminder;
 class StopWatch;
 
 // Top-left corner for a window of the given size on a screen: centred across, a third of the
@@ -30,6 +31,10 @@ public:
                         const QString& configPath = QString::fromLatin1(configFileName),
                         QWidget* parent = nullptr);
 
+    // Applies the interval field's text, when it is valid, and saves it as typed.
+    void set_rest();
+
+    BreakReminder* reminder = nullptr;
     StopWatch* sw = nullptr;
     QLineEdit* entry_usr_pwd = nullptr;
     QPushButton* startButton = nullptr;
@@ -43,7 +48,7 @@ private:
     QPushButton* addButton(const QString& text, int x, int y);
     void showStatus(QLabel* indicator, const QString& text, const QColor& colour);
 
-    qint64 rest;
+    const QString configPath;
 };
 
 } // namespace ostrevi

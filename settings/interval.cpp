@@ -10,12 +10,14 @@
 namespace ostrevi {
 
 namespace {
-bool isDigit(char32_t c) {
+bool isDigit(char32_t c)
+{
     return QChar::category(c) == QChar::Number_DecimalDigit;
 }
 } // namespace
 
-std::optional<qint64> parseInterval(QStringView text) {
+std::optional<qint64> parseInterval(QStringView text)
+{
     // By code point, so that digits outside the Basic Multilingual Plane count as one character.
     const QList<uint> chars = text.toUcs4();
     auto first =

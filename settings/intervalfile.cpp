@@ -10,7 +10,8 @@
 
 namespace ostrevi {
 
-std::optional<QString> open_txt(const QString& path) {
+std::optional<QString> open_txt(const QString& path)
+{
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         return std::nullopt;
@@ -30,7 +31,8 @@ std::optional<QString> open_txt(const QString& path) {
     return text;
 }
 
-bool write_txt(const QString& path, const QString& content) {
+bool write_txt(const QString& path, const QString& content)
+{
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
         return false;
@@ -45,7 +47,8 @@ bool write_txt(const QString& path, const QString& content) {
     return file.commit();
 }
 
-qint64 loadInterval(const QString& path) {
+qint64 loadInterval(const QString& path)
+{
     if (const auto text = open_txt(path)) {
         if (const auto minutes = parseInterval(*text)) {
             return *minutes;

@@ -18,7 +18,8 @@ private slots:
     void invalid();
 };
 
-void TstInterval::valid_data() {
+void TstInterval::valid_data()
+{
     QTest::addColumn<QString>("text");
     QTest::addColumn<qint64>("minutes");
 
@@ -46,13 +47,15 @@ void TstInterval::valid_data() {
     QTest::newRow("minus limit") << u"-1_000_000_000_000"_s << -maxInterval;
 }
 
-void TstInterval::valid() {
+void TstInterval::valid()
+{
     QFETCH(QString, text);
     QFETCH(qint64, minutes);
     QCOMPARE(parseInterval(text), std::optional(minutes));
 }
 
-void TstInterval::invalid_data() {
+void TstInterval::invalid_data()
+{
     QTest::addColumn<QString>("text");
 
     QTest::newRow("empty") << QString();
@@ -82,7 +85,8 @@ void TstInterval::invalid_data() {
     QTest::newRow("lone surrogate") << QString(QChar(0xd835));
 }
 
-void TstInterval::invalid() {
+void TstInterval::invalid()
+{
     QFETCH(QString, text);
     QCOMPARE(parseInterval(text), std::nullopt);
 }

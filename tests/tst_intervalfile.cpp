@@ -16,12 +16,14 @@ using namespace ostrevi;
 
 namespace {
 
-QByteArray bytesOf(const QString& path) {
+QByteArray bytesOf(const QString& path)
+{
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
 }
 
-void writeBytes(const QString& path, const QByteArray& bytes) {
+void writeBytes(const QString& path, const QByteArray& bytes)
+{
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly));
     QCOMPARE(file.write(bytes), bytes.size());
@@ -29,7 +31,8 @@ void writeBytes(const QString& path, const QByteArray& bytes) {
 
 // Root ignores permission bits, so a failing write is staged with real mounts in a mount
 // namespace of this process's own: a read-only bind mount, or a tmpfs too small to write to.
-bool privateMounts() {
+bool privateMounts()
+{
     static const bool ok =
         unshare(CLONE_NEWNS) == 0 && mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
     return ok;
@@ -39,7 +42,8 @@ enum class Trouble { ReadOnly, DiskFull };
 
 // Leaves file in dir holding old, with the trouble put over dir; false when this machine does
 // not let the test do so.
-bool stage(Trouble trouble, const QString& file, const QByteArray& old) {
+bool stage(Trouble trouble, const QString& file, const QByteArray& old)
+{
     const QByteArray dir = QFile::encodeName(QFileInfo(file).path());
     if (!privateMounts()) {
         return false;
@@ -82,19 +86,22 @@ private:
     QString config;
 };
 
-void TstIntervalFile::init() {
+void TstIntervalFile::init()
+{
     dir.emplace();
     QVERIFY(dir->isValid());
     config = dir->filePath(QString::fromLatin1(configFileName));
 }
 
-void TstIntervalFile::cleanup() {
+void TstIntervalFile::cleanup()
+{
     // A mount left over a folder would keep QTemporaryDir from removing it.
     umount2(QFile::encodeName(dir->path()).constData(), MNT_DETACH);
     dir.reset();
 }
 
-void TstIntervalFile::load_data() {
+void TstIntervalFile::load_data()
+{
     QTest::addColumn<std::optional<QByteArray>>("before");
     QTest::addColumn<qint64>("interval");
     QTest::addColumn<QByteArray>("after");
@@ -125,7 +132,8 @@ void TstIntervalFile::load_data() {
                                        << 45LL << "\xef\xbc\x94\xef\xbc\x95"_ba;
 }
 
-void TstIntervalFile::load() {
+void TstIntervalFile::load()
+{
     QFETCH(std::optional<QByteArray>, before);
     QFETCH(qint64, interval);
     QFETCH(QByteArray, after);
@@ -147,14 +155,16 @@ void TstIntervalFile::load() {
     }
 }
 
-void TstIntervalFile::loadFromFolderNamedLikeTheFile() {
+void TstIntervalFile::loadFromFolderNamedLikeTheFile()
+{
     QVERIFY(QDir(dir->path()).mkdir(QString::fromLatin1(configFileName)));
     QCOMPARE(open_txt(config), std::nullopt);
     QCOMPARE(loadInterval(config), 60LL);
     QVERIFY(QFileInfo(config).isDir());
 }
 
-void TstIntervalFile::openRejectsBadBytes_data() {
+void TstIntervalFile::openRejectsBadBytes_data()
+{
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<std::optional<QString>>("text");
 
@@ -168,14 +178,16 @@ void TstIntervalFile::openRejectsBadBytes_data() {
     QTest::newRow("overlong form") << "\xc0\xb1"_ba << std::optional<QString>();
 }
 
-void TstIntervalFile::openRejectsBadBytes() {
+void TstIntervalFile::openRejectsBadBytes()
+{
     QFETCH(QByteArray, bytes);
     QFETCH(std::optional<QString>, text);
     writeBytes(config, bytes);
     QCOMPARE(open_txt(config), text);
 }
 
-void TstIntervalFile::writeReplacesWithExactBytes() {
+void TstIntervalFile::writeReplacesWithExactBytes()
+{
     writeBytes(config, "a much longer old content\n");
     QVERIFY(write_txt(config, u" 3０ "_s));
     QCOMPARE(bytesOf(config), " 3\xef\xbc\x90 "_ba);
@@ -184,13 +196,15 @@ void TstIntervalFile::writeReplacesWithExactBytes() {
              QStringList{QString::fromLatin1(configFileName)});
 }
 
-void TstIntervalFile::failedWriteKeepsOldContent_data() {
+void TstIntervalFile::failedWriteKeepsOldContent_data()
+{
     QTest::addColumn<Trouble>("trouble");
     QTest::newRow("read-only folder") << Trouble::ReadOnly;
     QTest::newRow("full disk") << Trouble::DiskFull;
 }
 
-void TstIntervalFile::failedWriteKeepsOldContent() {
+void TstIntervalFile::failedWriteKeepsOldContent()
+{
     QFETCH(Trouble, trouble);
     const QByteArray old = "not an interval";
     if (!stage(trouble, config, old)) {

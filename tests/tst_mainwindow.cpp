@@ -39,16 +39,19 @@ private:
     std::optional<MainWindow> window_;
 };
 
-void TstMainWindow::init() {
+void TstMainWindow::init()
+{
     QVERIFY(dir.isValid());
     window_.emplace(time.clock(), dir.filePath(u"config.txt"_s));
 }
 
-void TstMainWindow::cleanup() {
+void TstMainWindow::cleanup()
+{
     window_.reset();
 }
 
-QWidget* TstMainWindow::widgetAt(int x, int y) const {
+QWidget* TstMainWindow::widgetAt(int x, int y) const
+{
     for (auto* child : window_->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
         if (child->pos() == QPoint(x, y)) {
             return child;
@@ -57,7 +60,8 @@ QWidget* TstMainWindow::widgetAt(int x, int y) const {
     return nullptr;
 }
 
-void TstMainWindow::origin_data() {
+void TstMainWindow::origin_data()
+{
     QTest::addColumn<QSize>("screen");
     QTest::addColumn<QPoint>("origin");
 
@@ -69,13 +73,15 @@ void TstMainWindow::origin_data() {
     QTest::newRow("smaller both ways, odd") << QSize(375, 200) << QPoint(-12, -16);
 }
 
-void TstMainWindow::origin() {
+void TstMainWindow::origin()
+{
     QFETCH(QSize, screen);
     QFETCH(QPoint, origin);
     QCOMPARE(ostrevi::windowOrigin(screen, MainWindow::windowSize), origin);
 }
 
-void TstMainWindow::window() {
+void TstMainWindow::window()
+{
     QCOMPARE(window_->windowTitle(), u"Ostrevi"_s);
     QCOMPARE(window_->size(), QSize(400, 250));
     // Run on offscreen screens of both sizes (see the test registration).
@@ -90,7 +96,8 @@ void TstMainWindow::window() {
     }
 }
 
-void TstMainWindow::widgets_data() {
+void TstMainWindow::widgets_data()
+{
     QTest::addColumn<int>("order");
     QTest::addColumn<QPoint>("pos");
     QTest::addColumn<QString>("kind");
@@ -109,7 +116,8 @@ void TstMainWindow::widgets_data() {
     QTest::newRow("reminder status") << 8 << QPoint(310, 90) << u"QLabel"_s << QString();
 }
 
-void TstMainWindow::widgets() {
+void TstMainWindow::widgets()
+{
     QFETCH(int, order);
     QFETCH(QPoint, pos);
     QFETCH(QString, kind);
@@ -135,7 +143,8 @@ void TstMainWindow::widgets() {
     QCOMPARE(shown, text);
 }
 
-void TstMainWindow::fieldShowsTheStartUpInterval() {
+void TstMainWindow::fieldShowsTheStartUpInterval()
+{
     window_.reset();
     QFile file(dir.filePath(u"config.txt"_s));
     QVERIFY(file.open(QIODevice::WriteOnly));
@@ -146,7 +155,8 @@ void TstMainWindow::fieldShowsTheStartUpInterval() {
     QCOMPARE(window_->entry_usr_pwd->text(), u"45"_s);
 }
 
-void TstMainWindow::indicatorsShowTheLatestPress_data() {
+void TstMainWindow::indicatorsShowTheLatestPress_data()
+{
     QTest::addColumn<QString>("presses");
     QTest::addColumn<QString>("text");
     QTest::addColumn<QColor>("colour");
@@ -159,7 +169,8 @@ void TstMainWindow::indicatorsShowTheLatestPress_data() {
     QTest::newRow("start, break, break") << u"SBB"_s << u"休息中"_s << QColor(0xff0000);
 }
 
-void TstMainWindow::indicatorsShowTheLatestPress() {
+void TstMainWindow::indicatorsShowTheLatestPress()
+{
     QFETCH(QString, presses);
     QFETCH(QString, text);
     QFETCH(QColor, colour);

@@ -1,11 +1,12 @@
 # SPDX-FileCopyrightText: 2026 The Ostrevi developers
 # SPDX-License-Identifier: MIT
-"""The built program in a real X server, started and closed as a user would."""
+"""The built program in a real X server, used as a person would use it."""
 
 import sys
+import time
 import unittest
 
-from xsession import Program, XServer
+from xsession import AccessibilityBus, Program, XServer
 
 EXECUTABLE = sys.argv.pop(1)
 
@@ -29,6 +30,83 @@ class StartAndClose(unittest.TestCase):
 
     def test_screen_narrower_than_the_window(self):
         self.run_on_screen(360, 600, (-20, 116))
+
+
+class Reminder(unittest.TestCase):
+    """Interval 0, switched on, work started: the reminder comes at once."""
+
+    def setUp(self):
+        self.bus = AccessibilityBus()
+        self.addCleanup(self.bus.close)
+        self.server = XServer(800, 600)
+        self.addCleanup(self.server.close)
+        self.program = Program(EXECUTABLE, self.server, self.bus)
+        self.addCleanup(self.program.close)
+        self.window = self.server.wait_for_window("Ostrevi")
+        self.x, self.y, _, _ = self.server.geometry(self.window)
+
+    def press(self, x, y):
+        """A click at a point of the main window's inner area."""
+        self.server.click(self.x + x, self.y + y)
+
+    def press_start(self):
+        self.press(80, 160)
+
+    def press_break(self):
+        self.press(180, 160)
+
+    def press_enable(self):
+        self.press(280, 160)
+
+    def wait_for_reminder(self):
+        dialog = self.server.wait_for_window("休息提醒")
+        alert = self.bus.wait_for(self.bus.application("ostrevi"), "alert")
+        texts = [self.bus.text(label) for label in self.bus.find(alert, "label")]
+        self.assertIn("你已经工作了0分钟啦，快起来走走吧~~", texts)
+        return dialog, alert
+
+    def test_reminder_comes_stays_in_front_and_lets_the_program_close(self):
+        self.press(200, 100)  # the interval field
+        self.server.xdotool("key", "ctrl+a", "type", "0")
+        self.press_enable()
+        self.press_start()
+
+        dialog, alert = self.wait_for_reminder()
+        self.assertEqual(self.program.config(), b"0")
+        # In front of other windows, on its own rather than tied to the main window (which
+        # would hide it with a minimised main window), and without taking the keyboard.
+        self.assertIn(self.server.atom("_NET_WM_STATE_ABOVE"),
+                      self.server.property(dialog, "_NET_WM_STATE") or [])
+        self.assertIsNone(self.server.property(dialog, "WM_TRANSIENT_FOR"))
+        self.assertNotEqual(self.server.input_focus(), dialog)
+        # Keys typed into another program do not dismiss it, and neither do keys typed into
+        # the main window, which it keeps from input (the field keeps its 0).
+        self.server.other_program_window()
+        self.server.xdotool("key", "Return", "space", "Escape")
+        self.server.focus(self.window)
+        self.server.xdotool("key", "Return", "space", "Escape", "5")
+        time.sleep(0.5)
+        self.server.wait_for_window("休息提醒", timeout=1)
+        app = self.bus.application("ostrevi")
+        self.assertIn("0", [self.bus.text(field) for field in self.bus.find(app, "text")])
+
+        ok = self.bus.wait_for(alert, "push button", "OK")
+        self.server.click(*self.bus.centre(ok))
+        deadline = time.monotonic() + 10
+        while any(self.server.title(w) == "休息提醒" for w in self.server.windows()
+                  if w.get_attributes().map_state):
+            self.assertLess(time.monotonic(), deadline, "the reminder did not go away")
+            time.sleep(0.05)
+
+        # Break, switch on again with 0, start: the second reminder.
+        self.press_break()
+        self.press_enable()
+        self.press_start()
+        self.wait_for_reminder()
+
+        # Closing the main window with a reminder up ends the program, and cleanly.
+        self.server.close_window(self.window)
+        self.assertEqual(self.program.wait(), 0)
 
 
 if __name__ == "__main__":

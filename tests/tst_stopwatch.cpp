@@ -1,6 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The Ostrevi developers
 // SPDX-License-Identifier: MIT
 #include "faketime.h"
+#include "timer/breakreminder.h"
 #include "timer/stopwatch.h"
 
 #include <QLineEdit>
@@ -40,25 +41,35 @@ private slots:
 
 private:
     FakeTime time;
+    std::optional<QWidget> window;
+    std::optional<ostrevi::BreakReminder> reminder;
     std::optional<Probe> sw;
 };
 
-void TstStopWatch::init() {
+void TstStopWatch::init()
+{
     time = {};
-    sw.emplace(time.clock());
+    window.emplace();
+    reminder.emplace(60, time.clock(), &*window);
+    sw.emplace(*reminder, time.clock());
 }
 
-void TstStopWatch::cleanup() {
+void TstStopWatch::cleanup()
+{
     sw.reset();
+    reminder.reset();
+    window.reset();
 }
 
-void TstStopWatch::startsAtZero() {
+void TstStopWatch::startsAtZero()
+{
     QCOMPARE(sw->text(), u"00:00:00"_s);
     QVERIFY(!sw->tickPending());
     QVERIFY(sw->findChild<QLineEdit*>()->isReadOnly());
 }
 
-void TstStopWatch::ticksShowTheWallClock_data() {
+void TstStopWatch::ticksShowTheWallClock_data()
+{
     QTest::addColumn<QList<double>>("steps");
     QTest::addColumn<QString>("shown");
 
@@ -72,7 +83,8 @@ void TstStopWatch::ticksShowTheWallClock_data() {
     QTest::newRow("100 hours") << QList<double>{100 * 3600.0} << u"100:00:00"_s;
 }
 
-void TstStopWatch::ticksShowTheWallClock() {
+void TstStopWatch::ticksShowTheWallClock()
+{
     QFETCH(QList<double>, steps);
     QFETCH(QString, shown);
 
@@ -85,7 +97,8 @@ void TstStopWatch::ticksShowTheWallClock() {
     QCOMPARE(sw->text(), shown);
 }
 
-void TstStopWatch::realTicksChainThemselves() {
+void TstStopWatch::realTicksChainThemselves()
+{
     sw->Start();
     time.now += 5;
     QTRY_COMPARE(sw->text(), u"00:00:05"_s);
@@ -94,7 +107,8 @@ void TstStopWatch::realTicksChainThemselves() {
     QVERIFY(sw->tickPending());
 }
 
-void TstStopWatch::displayChangesOncePerSecond() {
+void TstStopWatch::displayChangesOncePerSecond()
+{
     sw->Start();
     QSignalSpy changes(sw->findChild<QLineEdit*>(), &QLineEdit::textChanged);
     // Sixteenths of a second add up exactly, so the count cannot be off by rounding.
@@ -106,7 +120,8 @@ void TstStopWatch::displayChangesOncePerSecond() {
     QCOMPARE(changes.count(), 2);
 }
 
-void TstStopWatch::stopZeroesAndCancelsTheTick() {
+void TstStopWatch::stopZeroesAndCancelsTheTick()
+{
     QSignalSpy resting(&*sw, &StopWatch::resting);
     sw->Start();
     time.now += 125;
@@ -126,7 +141,8 @@ void TstStopWatch::stopZeroesAndCancelsTheTick() {
     QCOMPARE(sw->text(), u"00:00:04"_s);
 }
 
-void TstStopWatch::stopWhileStoppedOnlyTellsResting() {
+void TstStopWatch::stopWhileStoppedOnlyTellsResting()
+{
     QSignalSpy resting(&*sw, &StopWatch::resting);
     QSignalSpy changes(sw->findChild<QLineEdit*>(), &QLineEdit::textChanged);
     sw->Stop();
@@ -136,7 +152,8 @@ void TstStopWatch::stopWhileStoppedOnlyTellsResting() {
     QVERIFY(!sw->tickPending());
 }
 
-void TstStopWatch::startWhileRunningOnlyTellsWorking() {
+void TstStopWatch::startWhileRunningOnlyTellsWorking()
+{
     QSignalSpy working(&*sw, &StopWatch::working);
     sw->Start();
     time.now += 20;
@@ -149,7 +166,8 @@ void TstStopWatch::startWhileRunningOnlyTellsWorking() {
     QVERIFY(sw->tickPending());
 }
 
-void TstStopWatch::startResumesFromElapsedTime() {
+void TstStopWatch::startResumesFromElapsedTime()
+{
     sw->_elapsedtime = 90;
     sw->Start();
     QCOMPARE(sw->text(), u"00:01:30"_s);

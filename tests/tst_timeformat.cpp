@@ -16,7 +16,8 @@ private slots:
     void format();
 };
 
-void TstTimeFormat::format_data() {
+void TstTimeFormat::format_data()
+{
     QTest::addColumn<double>("elap");
     QTest::addColumn<QString>("shown");
 
@@ -38,7 +39,8 @@ void TstTimeFormat::format_data() {
                               << u"2501999792983:36:32"_s;
 }
 
-void TstTimeFormat::format() {
+void TstTimeFormat::format()
+{
     QFETCH(double, elap);
     QFETCH(QString, shown);
     QCOMPARE(ostrevi::formatElapsed(elap), shown);

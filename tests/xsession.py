@@ -90,14 +90,133 @@ class XServer:
         self.display.flush()
 
 
+    def property(self, window, name):
+        """The values of a window's property holding atoms or windows, or None without it."""
+        value = window.get_full_property(self.display.intern_atom(name), X.AnyPropertyType)
+        return list(value.value) if value else None
+
+    def atom(self, name):
+        return self.display.intern_atom(name)
+
+    def other_program_window(self):
+        """A window of another program, mapped and holding the keyboard, as if the user were
+        typing into it."""
+        screen = self.display.screen()
+        window = screen.root.create_window(0, 0, 200, 100, 0, screen.root_depth,
+                                           event_mask=X.KeyPressMask)
+        window.map()
+        self.display.sync()
+        window.set_input_focus(X.RevertToParent, X.CurrentTime)
+        self.display.sync()
+        return window
+
+    def focus(self, window):
+        window.set_input_focus(X.RevertToParent, X.CurrentTime)
+        self.display.sync()
+
+    def input_focus(self):
+        return self.display.get_input_focus().focus
+
+    def xdotool(self, *args):
+        subprocess.run(["xdotool", *map(str, args)], check=True,
+                       env={**os.environ, "DISPLAY": self.name})
+
+    def click(self, x, y):
+        self.xdotool("mousemove", x, y, "click", 1)
+
+
+class AccessibilityBus:
+    """A session bus with the accessibility bus on it, as a desktop session has, and a client
+    of it that reads what a screen reader would."""
+
+    def __init__(self):
+        self.session = subprocess.Popen(
+            ["dbus-daemon", "--session", "--nofork", "--print-address=1"],
+            stdout=subprocess.PIPE, text=True)
+        self.address = self.session.stdout.readline().strip()
+        # The client library reads the address from here when it is first imported.
+        os.environ["DBUS_SESSION_BUS_ADDRESS"] = self.address
+        self.launcher = subprocess.Popen(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"],
+                                         stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        # Asking for the accessibility bus before its launcher owns its name starts a second one.
+        deadline = time.monotonic() + 10
+        while not self._launcher_ready():
+            if time.monotonic() > deadline:
+                raise RuntimeError("the accessibility bus did not come up")
+            time.sleep(0.05)
+        import gi
+        gi.require_version("Atspi", "2.0")
+        from gi.repository import Atspi
+        self.atspi = Atspi
+
+    def _launcher_ready(self):
+        reply = subprocess.run(
+            ["dbus-send", "--session", "--print-reply", "--dest=org.freedesktop.DBus",
+             "/org/freedesktop/DBus", "org.freedesktop.DBus.NameHasOwner", "string:org.a11y.Bus"],
+            capture_output=True, text=True)
+        return "boolean true" in reply.stdout
+
+    def close(self):
+        for process in (self.launcher, self.session):
+            process.terminate()
+            process.wait(10)
+
+    def application(self, name, timeout=20):
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            desktop = self.atspi.get_desktop(0)
+            for i in range(desktop.get_child_count()):
+                app = desktop.get_child_at_index(i)
+                if app is not None and app.get_name() == name:
+                    # Read afresh every time: a cached name or text can be stale.
+                    app.set_cache_mask(self.atspi.Cache.NONE)
+                    return app
+            time.sleep(0.1)
+        raise AssertionError(f"no accessible application {name!r} within {timeout} s")
+
+    def find(self, node, role, name=None):
+        """Every accessible below node with this role (and name, when given)."""
+        found = []
+        for i in range(node.get_child_count()):
+            child = node.get_child_at_index(i)
+            if child is None:
+                continue
+            if child.get_role_name() == role and (name is None or child.get_name() == name):
+                found.append(child)
+            found.extend(self.find(child, role, name))
+        return found
+
+    def wait_for(self, node, role, name=None, timeout=20):
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            found = self.find(node, role, name)
+            if found:
+                return found[0]
+            time.sleep(0.1)
+        raise AssertionError(f"no accessible {role} {name!r} within {timeout} s")
+
+    def centre(self, accessible):
+        extents = accessible.get_extents(self.atspi.CoordType.SCREEN)
+        return extents.x + extents.width // 2, extents.y + extents.height // 2
+
+    def text(self, accessible):
+        if "Text" not in accessible.get_interfaces():
+            return accessible.get_name()
+        Text = self.atspi.Text
+        return Text.get_text(accessible, 0, Text.get_character_count(accessible))
+
+
 class Program:
     """The program started in a fresh, empty working folder on the given X server."""
 
-    def __init__(self, executable, server):
+    def __init__(self, executable, server, bus=None):
         self.folder = tempfile.TemporaryDirectory()
         env = {k: v for k, v in os.environ.items() if not k.startswith("QT_")}
         env.update(DISPLAY=server.name, QT_QPA_PLATFORM="xcb")
-        self.process = subprocess.Popen([os.path.abspath(executable)], cwd=self.folder.name, env=env)
+        if bus:
+            env.update(DBUS_SESSION_BUS_ADDRESS=bus.address, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
+        self.process = subprocess.Popen([os.path.abspath(executable)], cwd=self.folder.name,
+                                        env=env)
 
     def config(self):
         with open(os.path.join(self.folder.name, "config.txt"), "rb") as file:

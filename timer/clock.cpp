@@ -7,13 +7,15 @@
 
 namespace ostrevi {
 
-double Clock::wallSeconds() {
+double Clock::wallSeconds()
+{
     using Seconds = std::chrono::duration<double>;
     return std::chrono::duration_cast<Seconds>(std::chrono::system_clock::now().time_since_epoch())
         .count();
 }
 
-void Clock::sleepSeconds(double seconds) {
+void Clock::sleepSeconds(double seconds)
+{
     std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
 }
 

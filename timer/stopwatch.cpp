@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: MIT
 #include "timer/stopwatch.h"
 
+#include "timer/breakreminder.h"
 #include "timer/timeformat.h"
 
 #include <QLineEdit>
@@ -10,17 +11,21 @@
 
 namespace ostrevi {
 
-StopWatch::StopWatch(Clock clock, QWidget* parent, Qt::WindowFlags f)
+StopWatch::StopWatch(BreakReminder& reminder, Clock clock, QWidget* parent, Qt::WindowFlags f)
     : QFrame(parent, f)
-    , clock(std::move(clock)) {
+    , reminder(reminder)
+    , clock(std::move(clock))
+{
     makeWidgets();
 }
 
-QString StopWatch::text() const {
+QString StopWatch::text() const
+{
     return timestr->text();
 }
 
-void StopWatch::makeWidgets() {
+void StopWatch::makeWidgets()
+{
     timestr = new QLineEdit(this);
     // A display, not an input: nothing typed there would ever be read.
     timestr->setReadOnly(true);
@@ -30,7 +35,8 @@ void StopWatch::makeWidgets() {
     layout->addWidget(timestr);
 }
 
-void StopWatch::Start() {
+void StopWatch::Start()
+{
     emit working();
     if (!_running) {
         _start = clock.now() - _elapsedtime;
@@ -39,7 +45,9 @@ void StopWatch::Start() {
     }
 }
 
-void StopWatch::Stop() {
+void StopWatch::Stop()
+{
+    reminder.rearm();
     emit resting();
     if (_running) {
         timer.stop();
@@ -49,7 +57,8 @@ void StopWatch::Stop() {
     }
 }
 
-void StopWatch::timerEvent(QTimerEvent* event) {
+void StopWatch::timerEvent(QTimerEvent* event)
+{
     if (event->timerId() != timer.timerId()) {
         QFrame::timerEvent(event);
         return;
@@ -59,14 +68,18 @@ void StopWatch::timerEvent(QTimerEvent* event) {
     _update();
 }
 
-void StopWatch::_update() {
+void StopWatch::_update()
+{
     // Recomputed from the clock every time, so late ticks never make the display drift.
     _elapsedtime = clock.now() - _start;
     _setTime(_elapsedtime);
     timer.start(msec, this);
 }
 
-void StopWatch::_setTime(double elap) {
+void StopWatch::_setTime(double elap)
+{
+    // May hold this thread for a second; what is shown is still elap.
+    reminder.check(elap);
     const QString text = formatElapsed(elap);
     // Twenty ticks a second but one new text a second: spare the widget the other nineteen.
     if (text != timestr->text()) {

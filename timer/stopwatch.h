@@ -11,6 +11,8 @@ class QLineEdit;
 
 namespace ostrevi {
 
+class BreakReminder;
+
 // Measures the current work period on the wall clock and shows it as HH:MM:SS.
 class StopWatch : public QFrame {
     Q_OBJECT
@@ -18,7 +20,9 @@ class StopWatch : public QFrame {
 public:
     static constexpr int msec = 50;
 
-    explicit StopWatch(Clock clock, QWidget* parent = nullptr, Qt::WindowFlags f = {});
+    // Every shown time goes through the reminder's check, and every break re-arms it.
+    StopWatch(BreakReminder& reminder, Clock clock, QWidget* parent = nullptr,
+              Qt::WindowFlags f = {});
 
     void Start();
     void Stop();
@@ -37,6 +41,7 @@ protected:
     void _update();
     void _setTime(double elap);
 
+    BreakReminder& reminder;
     Clock clock;
     double _start = 0.0;
     double _elapsedtime = 0.0;

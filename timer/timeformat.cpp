@@ -12,7 +12,8 @@ namespace {
 constexpr double largestShownSeconds = 9007199254740992.0; // 2^53
 } // namespace
 
-QString formatElapsed(double elap) {
+QString formatElapsed(double elap)
+{
     const double magnitude = std::fabs(elap);
     // Written as a negated comparison so that NaN lands on the cap instead of an undefined cast.
     const auto total = static_cast<qint64>(
