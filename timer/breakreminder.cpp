@@ -17,14 +17,6 @@ namespace ostrevi {
 
 using namespace Qt::Literals::StringLiterals;
 
-// Outlives the reminder object for as long as a worker still holds it, so a worker that wakes
-// after the window has gone (the program ending) touches nothing that has been destroyed.
-struct BreakReminder::Shared {
-    std::atomic<qint64> rest_flag{reminderOff};
-    std::mutex mutex;
-    BreakReminder* host = nullptr; // null once the GUI side is gone; guarded by mutex
-};
-
 namespace {
 // Wakes the waiting worker however its dialog's life ends: dismissed by the user, or torn down
 // unshown or open when the program ends.
@@ -33,6 +25,21 @@ struct Dismissal {
     ~Dismissal() { done.set_value(); }
 };
 } // namespace
+
+// Outlives the reminder object for as long as a worker still holds it, so a worker that wakes
+// after the window has gone (the program ending) touches nothing that has been destroyed.
+struct BreakReminder::Shared {
+    struct Request {
+        qint64 minutes;
+        std::shared_ptr<void> dismissal;
+    };
+
+    std::atomic<qint64> rest_flag{reminderOff};
+    std::mutex mutex;
+    // Guarded by mutex. host is null once the GUI side is gone; requests wait for it there.
+    BreakReminder* host = nullptr;
+    std::vector<Request> requests;
+};
 
 // The body of a reminder worker. The dialog itself is raised on the GUI thread, the only one
 // Qt lets touch widgets; the worker waits for it there.
@@ -43,10 +50,11 @@ void message(std::shared_ptr<BreakReminder::Shared> shared)
     std::future<void> dismissed = dismissal->done.get_future();
     {
         const std::lock_guard lock(shared->mutex);
-        if (BreakReminder* host = shared->host) {
-            QMetaObject::invokeMethod(
-                host, [host, minutes, dismissal] { host->show(minutes, dismissal); },
-                Qt::QueuedConnection);
+        if (shared->host) {
+            shared->requests.push_back({minutes, std::move(dismissal)});
+            // By name and with nothing attached: all that crosses the threads goes through
+            // the mutex, where every checker (ThreadSanitizer too) can see it handed over.
+            QMetaObject::invokeMethod(shared->host, "showRequested", Qt::QueuedConnection);
         }
     }
     dismissal.reset();
@@ -69,9 +77,23 @@ BreakReminder::~BreakReminder()
     {
         const std::lock_guard lock(shared->mutex);
         shared->host = nullptr;
+        // Releases the workers of reminders not shown yet...
+        shared->requests.clear();
     }
-    // Destroying the dialogs releases their workers.
+    // ...and destroying the dialogs those of the open ones.
     dialogs.clear();
+}
+
+void BreakReminder::showRequested()
+{
+    std::vector<Shared::Request> requests;
+    {
+        const std::lock_guard lock(shared->mutex);
+        requests.swap(shared->requests);
+    }
+    for (auto& request : requests) {
+        show(request.minutes, std::move(request.dismissal));
+    }
 }
 
 void BreakReminder::check(double elap)

@@ -40,6 +40,7 @@ private:
     // What the workers share with this object; defined with them.
     struct Shared;
     friend void message(std::shared_ptr<Shared> shared);
+    Q_INVOKABLE void showRequested();
     void show(qint64 minutes, std::shared_ptr<void> dismissal);
     void dismissed(QMessageBox* box);
 
