@@ -6,6 +6,7 @@
 #include "timer/breakreminder.h"
 #include "timer/stopwatch.h"
 
+#include <QAccessibleWidget>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -15,6 +16,18 @@
 namespace ostrevi {
 
 using namespace Qt::Literals::StringLiterals;
+
+namespace {
+// Qt presents a plain top-level widget to screen readers as a filler; this one is the
+// program's window, and should be announced as one.
+QAccessibleInterface* accessibleWindow(const QString& className, QObject* object)
+{
+    if (className == QLatin1StringView(MainWindow::staticMetaObject.className())) {
+        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Window);
+    }
+    return nullptr;
+}
+} // namespace
 
 QPoint windowOrigin(QSize screen, QSize window)
 {
@@ -26,6 +39,9 @@ MainWindow::MainWindow(Clock clock, const QString& configPath, QWidget* parent)
     : QWidget(parent)
     , configPath(configPath)
 {
+    // Once per process: Qt keeps the factories in one list for the whole program.
+    [[maybe_unused]] static const bool accessibleAsWindow =
+        (QAccessible::installFactory(accessibleWindow), true);
     setWindowTitle(u"Ostrevi"_s);
     resize(windowSize);
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
@@ -34,7 +50,7 @@ MainWindow::MainWindow(Clock clock, const QString& configPath, QWidget* parent)
 
     // Creation order is stacking order: a later widget lies above an earlier one.
     place(new QLabel(u"工作时间: "_s, this), 50, 50);
-    place(new QLabel(u"提醒时间（分钟）: "_s, this), 50, 90);
+    auto* intervalLabel = place(new QLabel(u"提醒时间（分钟）: "_s, this), 50, 90);
     const qint64 rest = loadInterval(configPath);
     entry_usr_pwd = place(new QLineEdit(QString::number(rest), this), 160, 90);
     reminder = new BreakReminder(rest, clock, this);
@@ -45,6 +61,13 @@ MainWindow::MainWindow(Clock clock, const QString& configPath, QWidget* parent)
     // The indicators show nothing until first set, and lie above everything else.
     workStatus = place(new QLabel(this), 310, 50);
     reminderStatus = place(new QLabel(this), 310, 90);
+
+    // A screen reader announces the field by its label; Tab goes through the controls in the
+    // order they are read.
+    intervalLabel->setBuddy(entry_usr_pwd);
+    setTabOrder(entry_usr_pwd, startButton);
+    setTabOrder(startButton, breakButton);
+    setTabOrder(breakButton, enableButton);
 
     connect(startButton, &QPushButton::clicked, sw, &StopWatch::Start);
     connect(breakButton, &QPushButton::clicked, sw, &StopWatch::Stop);

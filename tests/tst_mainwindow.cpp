@@ -4,6 +4,8 @@
 #include "faketime.h"
 #include "timer/stopwatch.h"
 
+#include <QAccessible>
+#include <QApplication>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -28,6 +30,9 @@ private slots:
     void widgets_data();
     void widgets();
     void fieldShowsTheStartUpInterval();
+    void accessibleNames_data();
+    void accessibleNames();
+    void tabGoesThroughTheControlsInReadingOrder();
     void indicatorsShowTheLatestPress_data();
     void indicatorsShowTheLatestPress();
 
@@ -184,6 +189,56 @@ void TstMainWindow::indicatorsShowTheLatestPress()
     QCOMPARE(window_->workStatus->size(), window_->workStatus->sizeHint());
     QCOMPARE(window_->reminderStatus->text(), QString());
     QCOMPARE(window_->sw->text(), u"00:00:00"_s);
+}
+
+void TstMainWindow::accessibleNames_data()
+{
+    // The widgets do not exist yet when the table is built: say which, and pick it later.
+    using Pick = QWidget* (*)(MainWindow&);
+    QTest::addColumn<Pick>("widget");
+    QTest::addColumn<QAccessible::Role>("role");
+    QTest::addColumn<QString>("name");
+
+    QTest::newRow("window") << Pick([](MainWindow& w) -> QWidget* { return &w; })
+                            << QAccessible::Window << u"Ostrevi"_s;
+    QTest::newRow("interval field, by its label")
+        << Pick([](MainWindow& w) -> QWidget* { return w.entry_usr_pwd; })
+        << QAccessible::EditableText << u"提醒时间（分钟）: "_s;
+    QTest::newRow("work-time display")
+        << Pick([](MainWindow& w) -> QWidget* { return w.sw->findChild<QLineEdit*>(); })
+        << QAccessible::EditableText << u"工作时间"_s;
+    QTest::newRow("start") << Pick([](MainWindow& w) -> QWidget* { return w.startButton; })
+                           << QAccessible::Button << u"开始工作"_s;
+    QTest::newRow("break") << Pick([](MainWindow& w) -> QWidget* { return w.breakButton; })
+                           << QAccessible::Button << u"起来走走"_s;
+    QTest::newRow("enable") << Pick([](MainWindow& w) -> QWidget* { return w.enableButton; })
+                            << QAccessible::Button << u"开启提醒"_s;
+}
+
+void TstMainWindow::accessibleNames()
+{
+    using Pick = QWidget* (*)(MainWindow&);
+    QFETCH(Pick, widget);
+    QFETCH(QAccessible::Role, role);
+    QFETCH(QString, name);
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(widget(*window_));
+    QVERIFY(accessible);
+    QCOMPARE(accessible->role(), role);
+    QCOMPARE(accessible->text(QAccessible::Name), name);
+}
+
+void TstMainWindow::tabGoesThroughTheControlsInReadingOrder()
+{
+    window_->show();
+    window_->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&*window_));
+    window_->entry_usr_pwd->setFocus();
+    const QList<QWidget*> order{window_->startButton, window_->breakButton, window_->enableButton,
+                                window_->entry_usr_pwd};
+    for (QWidget* next : order) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), next);
+    }
 }
 
 QTEST_MAIN(TstMainWindow)

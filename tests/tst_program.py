@@ -9,6 +9,16 @@ import unittest
 from xsession import AccessibilityBus, Program, XServer
 
 EXECUTABLE = sys.argv.pop(1)
+BUS = None
+
+
+def setUpModule():
+    global BUS
+    BUS = AccessibilityBus()
+
+
+def tearDownModule():
+    BUS.close()
 
 
 class StartAndClose(unittest.TestCase):
@@ -32,12 +42,11 @@ class StartAndClose(unittest.TestCase):
         self.run_on_screen(360, 600, (-20, 116))
 
 
-class Reminder(unittest.TestCase):
-    """Interval 0, switched on, work started: the reminder comes at once."""
+class OnADesktop(unittest.TestCase):
+    """The program in an X server with an accessibility bus, as on a user's desktop."""
 
     def setUp(self):
-        self.bus = AccessibilityBus()
-        self.addCleanup(self.bus.close)
+        self.bus = BUS
         self.server = XServer(800, 600)
         self.addCleanup(self.server.close)
         self.program = Program(EXECUTABLE, self.server, self.bus)
@@ -58,9 +67,41 @@ class Reminder(unittest.TestCase):
     def press_enable(self):
         self.press(280, 160)
 
+
+
+class ScreenReader(OnADesktop):
+    """What a screen reader finds in the window, and a press made through it."""
+
+    def test_tree_and_press(self):
+        app = self.bus.application(self.program)
+        frame = self.bus.wait_for(app, "frame", "Ostrevi")
+        fields = {field.get_name(): field for field in self.bus.find(frame, "text")}
+        self.assertIn("提醒时间（分钟）: ", fields)
+        self.assertEqual(self.bus.text(fields["提醒时间（分钟）: "]), "60")
+        display = fields["工作时间"]
+        self.assertEqual(self.bus.text(display), "00:00:00")
+        buttons = [b.get_name() for b in self.bus.find(frame, "push button")]
+        self.assertEqual(sorted(buttons), sorted(["开始工作", "起来走走", "开启提醒"]))
+        labels = [label.get_name() for label in self.bus.find(frame, "label")]
+        self.assertIn("工作时间: ", labels)
+
+        (start,) = self.bus.find(frame, "push button", "开始工作")
+        action = self.bus.atspi.Action
+        names = [action.get_action_name(start, i) for i in range(action.get_n_actions(start))]
+        action.do_action(start, names.index("Press"))
+        deadline = time.monotonic() + 10
+        while self.bus.text(display) == "00:00:00":
+            self.assertLess(time.monotonic(), deadline, "the display did not start")
+            time.sleep(0.1)
+        self.assertIn("工作中", [label.get_name() for label in self.bus.find(frame, "label")])
+
+
+class Reminder(OnADesktop):
+    """Interval 0, switched on, work started: the reminder comes at once."""
+
     def wait_for_reminder(self):
         dialog = self.server.wait_for_window("休息提醒")
-        alert = self.bus.wait_for(self.bus.application("ostrevi"), "alert")
+        alert = self.bus.wait_for(self.bus.application(self.program), "alert")
         texts = [self.bus.text(label) for label in self.bus.find(alert, "label")]
         self.assertIn("你已经工作了0分钟啦，快起来走走吧~~", texts)
         return dialog, alert
@@ -87,7 +128,7 @@ class Reminder(unittest.TestCase):
         self.server.xdotool("key", "Return", "space", "Escape", "5")
         time.sleep(0.5)
         self.server.wait_for_window("休息提醒", timeout=1)
-        app = self.bus.application("ostrevi")
+        app = self.bus.application(self.program)
         self.assertIn("0", [self.bus.text(field) for field in self.bus.find(app, "text")])
 
         ok = self.bus.wait_for(alert, "push button", "OK")

@@ -127,7 +127,8 @@ class XServer:
 
 class AccessibilityBus:
     """A session bus with the accessibility bus on it, as a desktop session has, and a client
-    of it that reads what a screen reader would."""
+    of it that reads what a screen reader would. The client library keeps its first bus for
+    the life of the process: make one of these per process."""
 
     def __init__(self):
         self.session = subprocess.Popen(
@@ -161,18 +162,19 @@ class AccessibilityBus:
             process.terminate()
             process.wait(10)
 
-    def application(self, name, timeout=20):
+    def application(self, program, timeout=20):
+        """The accessible application of a running Program."""
         deadline = time.monotonic() + timeout
         while time.monotonic() < deadline:
             desktop = self.atspi.get_desktop(0)
             for i in range(desktop.get_child_count()):
                 app = desktop.get_child_at_index(i)
-                if app is not None and app.get_name() == name:
+                if app is not None and app.get_process_id() == program.process.pid:
                     # Read afresh every time: a cached name or text can be stale.
                     app.set_cache_mask(self.atspi.Cache.NONE)
                     return app
             time.sleep(0.1)
-        raise AssertionError(f"no accessible application {name!r} within {timeout} s")
+        raise AssertionError(f"the program did not show up on the bus within {timeout} s")
 
     def find(self, node, role, name=None):
         """Every accessible below node with this role (and name, when given)."""

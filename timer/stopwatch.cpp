@@ -11,6 +11,8 @@
 
 namespace ostrevi {
 
+using namespace Qt::Literals::StringLiterals;
+
 StopWatch::StopWatch(BreakReminder& reminder, Clock clock, QWidget* parent, Qt::WindowFlags f)
     : QFrame(parent, f)
     , reminder(reminder)
@@ -29,6 +31,9 @@ void StopWatch::makeWidgets()
     timestr = new QLineEdit(this);
     // A display, not an input: nothing typed there would ever be read.
     timestr->setReadOnly(true);
+    // Out of the Tab order, which is for the controls, but named for screen readers.
+    timestr->setFocusPolicy(Qt::ClickFocus);
+    timestr->setAccessibleName(u"工作时间"_s);
     _setTime(_elapsedtime);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(2, 2, 2, 2);

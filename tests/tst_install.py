@@ -1,0 +1,97 @@
+# SPDX-FileCopyrightText: 2026 The Ostrevi developers
+# SPDX-License-Identifier: MIT
+"""Ostrevi installed from source and from its Debian package, then started as a user would."""
+
+import glob
+import os
+import shutil
+import struct
+import subprocess
+import sys
+import tempfile
+import unittest
+
+from xsession import Program, XServer
+
+BUILD = sys.argv.pop(1)
+APP_ID = "org.ostrevi.Ostrevi"
+ICON_SIZES = (16, 22, 24, 32, 48, 64, 128, 256)
+
+
+def png_size(path):
+    with open(path, "rb") as file:
+        header = file.read(24)
+    assert header[:8] == b"\x89PNG\r\n\x1a\n", f"{path} is not a PNG"
+    return struct.unpack(">II", header[16:24])
+
+
+class Installed(unittest.TestCase):
+    def check_tree(self, prefix):
+        expected = [
+            "bin/ostrevi",
+            f"share/applications/{APP_ID}.desktop",
+            f"share/metainfo/{APP_ID}.metainfo.xml",
+            f"share/icons/hicolor/scalable/apps/{APP_ID}.svg",
+            "share/man/man1/ostrevi.1.gz",
+            "share/doc/ostrevi/copyright",
+        ] + [f"share/icons/hicolor/{n}x{n}/apps/{APP_ID}.png" for n in ICON_SIZES]
+        for path in expected:
+            self.assertTrue(os.path.isfile(os.path.join(prefix, path)), path)
+        self.assertTrue(os.access(os.path.join(prefix, "bin/ostrevi"), os.X_OK))
+        for n in ICON_SIZES:
+            self.assertEqual(
+                png_size(os.path.join(prefix, f"share/icons/hicolor/{n}x{n}/apps/{APP_ID}.png")),
+                (n, n))
+
+    def check_runs(self, executable):
+        server = XServer()
+        self.addCleanup(server.close)
+        program = Program(executable, server)
+        self.addCleanup(program.close)
+        window = server.wait_for_window("Ostrevi")
+        icon = server.display.intern_atom("_NET_WM_ICON")
+        self.assertTrue(window.get_full_property(icon, 0), "the window has no icon")
+        server.close_window(window)
+        self.assertEqual(program.wait(), 0)
+
+    def test_from_source(self):
+        prefix = tempfile.mkdtemp()
+        self.addCleanup(shutil.rmtree, prefix)
+        subprocess.run(["cmake", "--install", BUILD, "--prefix", prefix], check=True,
+                       stdout=subprocess.DEVNULL)
+        self.check_tree(prefix)
+        self.check_runs(os.path.join(prefix, "bin/ostrevi"))
+
+    def test_debian_package(self):
+        out = tempfile.mkdtemp()
+        self.addCleanup(shutil.rmtree, out)
+        subprocess.run(["cpack", "-G", "DEB", "-B", out, "--config",
+                        os.path.join(BUILD, "CPackConfig.cmake")], check=True,
+                       stdout=subprocess.DEVNULL)
+        (deb,) = glob.glob(os.path.join(out, "*.deb"))
+
+        def field(name):
+            return subprocess.run(["dpkg-deb", "-f", deb, name], check=True, text=True,
+                                  capture_output=True).stdout.strip()
+        self.assertEqual(field("Package"), "ostrevi")
+        depends = [alternatives.strip() for alternatives in field("Depends").split(",")]
+        self.assertIn("fonts-wqy-microhei | fonts-noto-cjk", depends)
+        self.assertIn("qt6-qpa-plugins", depends)
+        self.assertTrue(any(d.startswith("libqt6widgets6") for d in depends), depends)
+
+        root = os.path.join(out, "root")
+        subprocess.run(["dpkg-deb", "-x", deb, root], check=True)
+        self.check_tree(os.path.join(root, "usr"))
+        self.check_runs(os.path.join(root, "usr/bin/ostrevi"))
+
+        if shutil.which("lintian"):
+            report = subprocess.run(["lintian", "--tag-display-limit", "0", deb], text=True,
+                                    capture_output=True)
+            errors = [line for line in report.stdout.splitlines() if line.startswith("E:")]
+            self.assertEqual(errors, [], report.stdout)
+        else:
+            print("lintian is not installed: the package was not linted", file=sys.stderr)
+
+
+if __name__ == "__main__":
+    unittest.main(verbosity=2)
