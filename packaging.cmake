@@ -7,6 +7,9 @@ include(GNUInstallDirs)
 set(OSTREVI_HOMEPAGE "https://ostrevi.org/" CACHE STRING "Where the project lives, with a trailing slash")
 set(OSTREVI_RELEASE_DATE 2026-12-16)
 set(OSTREVI_ICON_SIZES 16 22 24 32 48 64 128 256)
+# The window icon needs only the small ones (docks take the theme's, through the desktop
+# entry), and every one built in costs start-up time to decode.
+set(OSTREVI_WINDOW_ICON_SIZES 16 24 32 48 64)
 
 # The icon is drawn once as SVG; the PNGs are rendered from it at build time, for themes and
 # for the window icon built into the program.
@@ -19,10 +22,17 @@ foreach(size IN LISTS OSTREVI_ICON_SIZES)
     COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_CURRENT_BINARY_DIR}/icons/${size}x${size}
     COMMAND ${RSVG_CONVERT} -w ${size} -h ${size} -o ${png} ${icon_svg}
     DEPENDS ${icon_svg} VERBATIM)
-  list(APPEND icon_pngs ${png})
+  if(size IN_LIST OSTREVI_WINDOW_ICON_SIZES)
+    list(APPEND icon_pngs ${png})
+  endif()
   install(FILES ${png} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
 endforeach()
-qt_add_resources(ostrevi icons PREFIX /icons BASE ${CMAKE_CURRENT_BINARY_DIR}/icons FILES ${icon_pngs})
+foreach(png IN LISTS icon_pngs)
+  get_filename_component(size ${png} DIRECTORY)
+  get_filename_component(size ${size} NAME)
+  set_source_files_properties(${png} PROPERTIES QT_RESOURCE_ALIAS ${size}.png)
+endforeach()
+qt_add_resources(ostrevi icons PREFIX /icons FILES ${icon_pngs})
 target_compile_definitions(ostrevi PRIVATE OSTREVI_APP_ID="${OSTREVI_APP_ID}")
 
 configure_file(data/${OSTREVI_APP_ID}.metainfo.xml.in ${OSTREVI_APP_ID}.metainfo.xml @ONLY)

@@ -3,6 +3,7 @@
 #include "timer/timeformat.h"
 
 #include <cmath>
+#include <iterator>
 
 namespace ostrevi {
 
@@ -18,9 +19,32 @@ QString formatElapsed(double elap)
     // Written as a negated comparison so that NaN lands on the cap instead of an undefined cast.
     const auto total = static_cast<qint64>(
         !(magnitude < largestShownSeconds) ? largestShownSeconds : std::trunc(magnitude));
-    const bool negative = elap < 0 && total > 0;
-    return QString::asprintf("%s%02lld:%02lld:%02lld", negative ? "-" : "", total / 3600,
-                             total / 60 % 60, total % 60);
+
+    // Twenty times a second: written digit by digit from the end, which costs a small fraction
+    // of what a printf-style format does.
+    char16_t text[32];
+    char16_t* const end = std::end(text);
+    char16_t* first = end;
+    const auto twoDigits = [&first](qint64 value) {
+        *--first = static_cast<char16_t>(u'0' + value % 10);
+        *--first = static_cast<char16_t>(u'0' + value / 10);
+    };
+    twoDigits(total % 60);
+    *--first = u':';
+    twoDigits(total / 60 % 60);
+    *--first = u':';
+    qint64 hours = total / 3600;
+    do {
+        *--first = static_cast<char16_t>(u'0' + hours % 10);
+        hours /= 10;
+    } while (hours > 0);
+    if (end - first < 8) {
+        *--first = u'0';
+    }
+    if (elap < 0 && total > 0) {
+        *--first = u'-';
+    }
+    return QString(reinterpret_cast<const QChar*>(first), end - first);
 }
 
 } // namespace ostrevi

@@ -1,0 +1,230 @@
+# SPDX-FileCopyrightText: 2026 The Ostrevi developers
+# SPDX-License-Identifier: MIT
+"""Ostrevi and the floor program side by side in one Xvfb; see bench/run."""
+
+import argparse
+import glob
+import os
+import re
+import select
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "tests"))
+from xsession import XServer  # noqa: E402
+from Xlib import X, display  # noqa: E402
+
+# The function each program runs once per tick, to count ticks in callgrind's output.
+TICK = {"ostrevi": "ostrevi::StopWatch::timerEvent(QTimerEvent*)",
+        "floor": "(anonymous namespace)::Floor::tick()"}
+
+
+class Instance:
+    """One program started in its own empty folder; start-up measured to its first map."""
+
+    def __init__(self, name, executable, server, wrapper=()):
+        self.name = name
+        self.folder = tempfile.TemporaryDirectory()
+        events = display.Display(server.name)
+        events.screen().root.change_attributes(event_mask=X.SubstructureNotifyMask)
+        events.sync()
+        env = {k: v for k, v in os.environ.items() if not k.startswith("QT_")}
+        env.update(DISPLAY=server.name, QT_QPA_PLATFORM="xcb")
+        started = time.perf_counter()
+        self.process = subprocess.Popen([*wrapper, executable], cwd=self.folder.name, env=env,
+                                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.window = None
+        deadline = started + 120
+        while self.window is None:
+            if not events.pending_events():
+                select.select([events.fileno()], [], [], max(0.0, deadline - time.perf_counter()))
+                if time.perf_counter() > deadline:
+                    raise RuntimeError(f"{name}: no window")
+            while events.pending_events():
+                event = events.next_event()
+                if event.type == X.MapNotify:
+                    self.startup = time.perf_counter() - started
+                    self.window = server.display.create_resource_object("window", event.window.id)
+                    break
+        events.close()
+        self.started = started
+        self.server = server
+
+    def start_working(self):
+        """For Ostrevi: press 开始工作, and see the display count."""
+        if self.name != "ostrevi":
+            return
+        x, y, _, _ = self.server.geometry(self.window)
+        self.server.click(x + 80, y + 160)
+        before = self.display_pixels()
+        deadline = time.monotonic() + 30
+        while self.display_pixels() == before:
+            if time.monotonic() > deadline:
+                raise RuntimeError("the stopwatch did not start")
+            time.sleep(0.2)
+
+    def display_pixels(self):
+        return self.window.get_image(165, 55, 120, 16, X.ZPixmap, 0xFFFFFFFF).data
+
+    def memory(self):
+        """RSS and PSS in MB."""
+        values = {}
+        with open(f"/proc/{self.process.pid}/smaps_rollup") as rollup:
+            for line in rollup:
+                key, _, rest = line.partition(":")
+                if key in ("Rss", "Pss"):
+                    values[key] = int(rest.split()[0]) / 1024
+        return values["Rss"], values["Pss"]
+
+    def cpu_and_switches(self):
+        """Seconds on a CPU and context switches, summed over the threads."""
+        cpu, switches = 0, 0
+        for task in glob.glob(f"/proc/{self.process.pid}/task/*"):
+            try:
+                with open(f"{task}/schedstat") as stat:
+                    cpu += int(stat.read().split()[0])
+                with open(f"{task}/status") as status:
+                    for line in status:
+                        if line.startswith(("voluntary_ctxt_switches", "nonvoluntary_ctxt_switches")):
+                            switches += int(line.split()[1])
+            except FileNotFoundError:
+                continue
+        return cpu / 1e9, switches
+
+    def stop(self):
+        self.process.kill()
+        self.process.wait()
+        self.folder.cleanup()
+
+
+def wait_until(moment):
+    time.sleep(max(0.0, moment - time.perf_counter()))
+
+
+def measure_side_by_side(programs, runs, cpu_seconds, long_seconds):
+    """Start-ups one after the other (alternating which comes first), then all instances tick
+    together for the CPU window and the long memory check."""
+    server = XServer(1024, 768)
+    instances = []
+    try:
+        for run in range(runs):
+            order = programs if run % 2 == 0 else programs[::-1]
+            for name, executable in order:
+                instance = Instance(name, executable, server)
+                instance.start_working()
+                instances.append(instance)
+                time.sleep(1)
+        for instance in instances:
+            wait_until(instance.started + 10)
+            instance.rss10, instance.pss10 = instance.memory()
+        cpu_start = {id(i): i.cpu_and_switches() for i in instances}
+        time.sleep(cpu_seconds)
+        for instance in instances:
+            cpu, switches = instance.cpu_and_switches()
+            instance.cpu = (cpu - cpu_start[id(instance)][0]) * 60 / cpu_seconds
+            instance.wakeups = (switches - cpu_start[id(instance)][1]) / cpu_seconds
+        for instance in instances:
+            wait_until(instance.started + long_seconds)
+            instance.rss_long, instance.pss_long = instance.memory()
+        return instances
+    finally:
+        for instance in instances:
+            instance.stop()
+        server.close()
+
+
+def calls_and_total(path, function):
+    """Calls to function and the total instructions in a callgrind output file."""
+    names, calls, total = {}, 0, 0
+    callee = None
+    with open(path) as out:
+        for line in out:
+            match = re.match(r"c?fn=\((\d+)\)(?: (.*))?", line)
+            if match:
+                number, name = match.groups()
+                if name:
+                    names[number] = name.strip()
+                callee = names.get(number) if line.startswith("cfn=") else None
+            elif line.startswith("calls=") and callee == function:
+                calls += int(line.split()[0][6:])
+            elif line.startswith("summary:") or line.startswith("totals:"):
+                total = int(line.split()[1])
+    return calls, total
+
+
+def instructions_per_tick(name, executable, stretch=10):
+    server = XServer(1024, 768)
+    out = tempfile.mkdtemp()
+    pattern = os.path.join(out, "callgrind.out")
+    instance = None
+    try:
+        instance = Instance(name, executable, server, [
+            "valgrind", "--tool=callgrind", "--instr-atstart=no", f"--callgrind-out-file={pattern}"])
+        instance.start_working()
+        time.sleep(2)
+        pid = str(instance.process.pid)
+        subprocess.run(["callgrind_control", "--instr=on", pid], check=True,
+                       capture_output=True)
+        time.sleep(stretch)
+        subprocess.run(["callgrind_control", "--dump", pid], check=True, capture_output=True)
+        dumps = sorted(glob.glob(pattern + ".*"))
+        calls, total = calls_and_total(dumps[-1], TICK[name])
+        return total / calls
+    finally:
+        if instance:
+            instance.stop()
+        server.close()
+
+
+def summary(values):
+    return statistics.median(values), min(values), max(values)
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("ostrevi")
+    parser.add_argument("floor")
+    parser.add_argument("--runs", type=int, default=3)
+    parser.add_argument("--cpu-seconds", type=float, default=60)
+    parser.add_argument("--long-seconds", type=float, default=600)
+    args = parser.parse_args()
+    programs = [("ostrevi", args.ostrevi), ("floor", args.floor)]
+
+    instances = measure_side_by_side(programs, args.runs, args.cpu_seconds, args.long_seconds)
+    results = {name: {} for name, _ in programs}
+    for name, _ in programs:
+        mine = [i for i in instances if i.name == name]
+        for key in ("startup", "rss10", "pss10", "rss_long", "pss_long", "cpu", "wakeups"):
+            results[name][key] = [getattr(i, key) for i in mine]
+    for run in range(args.runs):
+        for name, executable in (programs if run % 2 == 0 else programs[::-1]):
+            results[name].setdefault("instructions", []).append(
+                instructions_per_tick(name, executable))
+
+    long_label = f"{args.long_seconds / 60:g} min"
+    rows = [("start-up to first map", "startup", "s", 3),
+            ("RSS after 10 s", "rss10", "MB", 1), ("PSS after 10 s", "pss10", "MB", 1),
+            (f"RSS after {long_label}", "rss_long", "MB", 1),
+            (f"PSS after {long_label}", "pss_long", "MB", 1),
+            ("CPU per 60 s of ticking", "cpu", "s", 3), ("wake-ups per second", "wakeups", "", 1),
+            ("instructions per tick", "instructions", "", 0)]
+    print(f"{args.runs} runs each, median [min-max]; Ostrevi / floor is the ratio of medians")
+    print(f"{'':28} {'Ostrevi':>26} {'floor':>26} {'Ostrevi / floor':>16}")
+    ratios = {}
+    for label, key, unit, digits in rows:
+        cells = []
+        for name, _ in programs:
+            median, low, high = summary(results[name][key])
+            cells.append(f"{median:.{digits}f} [{low:.{digits}f}-{high:.{digits}f}] {unit}".strip())
+        ratio = statistics.median(results["ostrevi"][key]) / statistics.median(results["floor"][key])
+        ratios[key] = ratio
+        print(f"{label:28} {cells[0]:>26} {cells[1]:>26} {ratio:>16.2f}")
+    print(f"ratios: startup={ratios['startup']:.2f} rss={ratios['rss10']:.2f} "
+          f"cpu={ratios['cpu']:.2f} instructions={ratios['instructions']:.2f}")
+
+
+if __name__ == "__main__":
+    main()
