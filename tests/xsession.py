@@ -211,14 +211,17 @@ class AccessibilityBus:
 class Program:
     """The program started in a fresh, empty working folder on the given X server."""
 
-    def __init__(self, executable, server, bus=None):
+    def __init__(self, executable, server, bus=None, wrapper=(), config=None):
         self.folder = tempfile.TemporaryDirectory()
+        if config is not None:
+            with open(os.path.join(self.folder.name, "config.txt"), "wb") as file:
+                file.write(config)
         env = {k: v for k, v in os.environ.items() if not k.startswith("QT_")}
         env.update(DISPLAY=server.name, QT_QPA_PLATFORM="xcb")
         if bus:
             env.update(DBUS_SESSION_BUS_ADDRESS=bus.address, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
-        self.process = subprocess.Popen([os.path.abspath(executable)], cwd=self.folder.name,
-                                        env=env)
+        self.process = subprocess.Popen([*wrapper, os.path.abspath(executable)],
+                                        cwd=self.folder.name, env=env)
 
     def config(self):
         with open(os.path.join(self.folder.name, "config.txt"), "rb") as file:

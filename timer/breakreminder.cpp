@@ -43,7 +43,7 @@ struct BreakReminder::Shared {
 
 // The body of a reminder worker. The dialog itself is raised on the GUI thread, the only one
 // Qt lets touch widgets; the worker waits for it there.
-void message(std::shared_ptr<BreakReminder::Shared> shared)
+void message(const std::shared_ptr<BreakReminder::Shared>& shared)
 {
     const qint64 minutes = shared->rest_flag.load();
     auto dismissal = std::make_shared<Dismissal>();
@@ -136,7 +136,7 @@ void BreakReminder::show(qint64 minutes, std::shared_ptr<void> dismissal)
     // Closing the main window still ends the program while a reminder is up.
     box->setAttribute(Qt::WA_QuitOnClose, false);
     connect(box.get(), &QDialog::finished, this,
-            [this, box = box.get(), dismissal] { dismissed(box); });
+            [this, box = box.get(), dismissal = std::move(dismissal)] { dismissed(box); });
     box->adjustSize();
     box->move(window->frameGeometry().center() - box->rect().center());
 

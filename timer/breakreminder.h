@@ -39,7 +39,8 @@ protected:
 private:
     // What the workers share with this object; defined with them.
     struct Shared;
-    friend void message(std::shared_ptr<Shared> shared);
+    // Runs on a detached thread, whose own copy of the pointer keeps the shared state alive.
+    friend void message(const std::shared_ptr<Shared>& shared);
     Q_INVOKABLE void showRequested();
     void show(qint64 minutes, std::shared_ptr<void> dismissal);
     void dismissed(QMessageBox* box);

@@ -2,8 +2,8 @@
 // SPDX-License-Identifier: MIT
 #include "timer/timeformat.h"
 
+#include <array>
 #include <cmath>
-#include <iterator>
 
 namespace ostrevi {
 
@@ -22,8 +22,8 @@ QString formatElapsed(double elap)
 
     // Twenty times a second: written digit by digit from the end, which costs a small fraction
     // of what a printf-style format does.
-    char16_t text[32];
-    char16_t* const end = std::end(text);
+    std::array<char16_t, 32> text;
+    char16_t* const end = text.data() + text.size();
     char16_t* first = end;
     const auto twoDigits = [&first](qint64 value) {
         *--first = static_cast<char16_t>(u'0' + value % 10);
