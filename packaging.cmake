@@ -15,24 +15,26 @@ set(OSTREVI_WINDOW_ICON_SIZES 16 24 32 48 64)
 # for the window icon built into the program.
 find_program(RSVG_CONVERT rsvg-convert REQUIRED)
 set(icon_svg ${CMAKE_CURRENT_SOURCE_DIR}/data/${OSTREVI_APP_ID}.svg)
-set(icon_pngs)
+set(window_icon_pngs)
+set(theme_pngs)
 foreach(size IN LISTS OSTREVI_ICON_SIZES)
   set(png ${CMAKE_CURRENT_BINARY_DIR}/icons/${size}x${size}/${OSTREVI_APP_ID}.png)
   add_custom_command(OUTPUT ${png}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_CURRENT_BINARY_DIR}/icons/${size}x${size}
     COMMAND ${RSVG_CONVERT} -w ${size} -h ${size} -o ${png} ${icon_svg}
     DEPENDS ${icon_svg} VERBATIM)
+  list(APPEND theme_pngs ${png})
   if(size IN_LIST OSTREVI_WINDOW_ICON_SIZES)
-    list(APPEND icon_pngs ${png})
+    list(APPEND window_icon_pngs ${png})
   endif()
   install(FILES ${png} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
 endforeach()
-foreach(png IN LISTS icon_pngs)
+foreach(png IN LISTS window_icon_pngs)
   get_filename_component(size ${png} DIRECTORY)
   get_filename_component(size ${size} NAME)
   set_source_files_properties(${png} PROPERTIES QT_RESOURCE_ALIAS ${size}.png)
 endforeach()
-qt_add_resources(ostrevi icons PREFIX /icons FILES ${icon_pngs})
+qt_add_resources(ostrevi icons PREFIX /icons FILES ${window_icon_pngs})
 target_compile_definitions(ostrevi PRIVATE OSTREVI_APP_ID="${OSTREVI_APP_ID}")
 
 configure_file(data/${OSTREVI_APP_ID}.metainfo.xml.in ${OSTREVI_APP_ID}.metainfo.xml @ONLY)
@@ -49,7 +51,8 @@ add_custom_command(OUTPUT ${man_page}
 add_custom_command(OUTPUT ${changelog}
   COMMAND ${GZIP} -9nc ${CMAKE_CURRENT_SOURCE_DIR}/data/changelog > ${changelog}
   DEPENDS data/changelog VERBATIM)
-add_custom_target(ostrevi_docs ALL DEPENDS ${man_page} ${changelog})
+# Built with everything else: the program itself needs only some of the icon's sizes.
+add_custom_target(ostrevi_data ALL DEPENDS ${theme_pngs} ${man_page} ${changelog})
 
 install(TARGETS ostrevi RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${OSTREVI_DESKTOP} DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
