@@ -36,10 +36,14 @@ QString reminderSaying(qint64 minutes)
     return u"你已经工作了%1分钟啦，快起来走走吧~~"_s.arg(minutes);
 }
 
+// The seconds a display text stands for; a leading minus is a time before the start.
 double secondsOf(const QString& hhmmss)
 {
-    const QStringList parts = hhmmss.split(u':');
-    return parts[0].toDouble() * 3600 + parts[1].toDouble() * 60 + parts[2].toDouble();
+    const bool before = hhmmss.startsWith(u'-');
+    const QStringList parts = hhmmss.mid(before ? 1 : 0).split(u':');
+    const double seconds =
+        parts[0].toDouble() * 3600 + parts[1].toDouble() * 60 + parts[2].toDouble();
+    return before ? -seconds : seconds;
 }
 
 } // namespace
@@ -231,12 +235,7 @@ void TstBreakReminder::noReminder()
     type(interval);
     QTest::mouseClick(window->enableButton, Qt::LeftButton);
     for (const QString& at : times) {
-        if (at.startsWith(u'-')) {
-            time.now = workStart - secondsOf(at.mid(1));
-            QTRY_VERIFY(shown.contains(at));
-        } else {
-            workUntil(at);
-        }
+        workUntil(at);
     }
     // Every reminder holds the clock for a second: none did.
     QCOMPARE(time.sleeps, 0);
