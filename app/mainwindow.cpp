@@ -55,9 +55,9 @@ MainWindow::MainWindow(Clock clock, const QString& configPath, QWidget* parent)
     entry_usr_pwd = place(new QLineEdit(QString::number(rest), this), 160, 90);
     reminder = new BreakReminder(rest, clock, this);
     sw = place(new StopWatch(*reminder, std::move(clock), this), 160, 50);
-    startButton = addButton(u"开始工作"_s, 50, 150);
-    breakButton = addButton(u"起来走走"_s, 150, 150);
-    enableButton = addButton(u"开启提醒"_s, 250, 150);
+    startButton = place(new QPushButton(u"开始工作"_s, this), 50, 150);
+    breakButton = place(new QPushButton(u"起来走走"_s, this), 150, 150);
+    enableButton = place(new QPushButton(u"开启提醒"_s, this), 250, 150);
     // The indicators show nothing until first set, and lie above everything else.
     workStatus = place(new QLabel(this), 310, 50);
     reminderStatus = place(new QLabel(this), 310, 90);
@@ -95,11 +95,6 @@ template <typename W> W* MainWindow::place(W* widget, int x, int y)
     widget->adjustSize();
     widget->move(x, y);
     return widget;
-}
-
-QPushButton* MainWindow::addButton(const QString& text, int x, int y)
-{
-    return place(new QPushButton(text, this), x, y);
 }
 
 void MainWindow::showStatus(QLabel* indicator, const QString& text, const QColor& colour)

@@ -45,7 +45,6 @@ public:
 
 private:
     template <typename W> W* place(W* widget, int x, int y);
-    QPushButton* addButton(const QString& text, int x, int y);
     void showStatus(QLabel* indicator, const QString& text, const QColor& colour);
 
     const QString configPath;
