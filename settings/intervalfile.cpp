@@ -8,27 +8,87 @@
 #include <QSaveFile>
 #include <QStringDecoder>
 
+#include <clocale>
+#include <fcntl.h>
+#include <langinfo.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace ostrevi {
 
-std::optional<QString> open_txt(const QString& path)
+namespace {
+
+// The encoding of the locale the user's environment names. Not the process's own: Qt may have
+// switched that to UTF-8 at start-up.
+QByteArray localeCodeset()
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    const locale_t locale = newlocale(LC_CTYPE_MASK, "", locale_t{});
+    if (!locale) {
+        return {};
+    }
+    QByteArray codeset(nl_langinfo_l(CODESET, locale));
+    freelocale(locale);
+    return codeset;
+}
+
+// Stateless, so a sequence cut off at the end is an error rather than left pending; the initial
+// BOM is kept so that the interval rule can reject it.
+std::optional<QString> decodeStrictly(QStringDecoder decoder, const QByteArray& bytes)
+{
+    if (!decoder.isValid()) {
         return std::nullopt;
     }
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        return std::nullopt;
-    }
-    // Stateless, so a sequence cut off at the end is an error rather than left pending; the
-    // initial BOM is kept so that the interval rule can reject it.
-    QStringDecoder decoder(QStringDecoder::System, QStringDecoder::Flag::Stateless |
-                                                       QStringDecoder::Flag::ConvertInitialBom);
     QString text = decoder.decode(bytes);
     if (decoder.hasError()) {
         return std::nullopt;
     }
     return text;
+}
+
+constexpr QStringDecoder::Flags strict =
+    QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom;
+
+// The whole content of a regular file. Opened without blocking: a named pipe in its place would
+// otherwise hold start-up until something writes to it.
+std::optional<QByteArray> readRegularFile(const QString& path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        return std::nullopt;
+    }
+    struct stat status {};
+    QFile file;
+    if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) ||
+        !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return std::nullopt;
+    }
+    QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        return std::nullopt;
+    }
+    return bytes;
+}
+
+} // namespace
+
+std::optional<QString> open_txt(const QString& path)
+{
+    const auto bytes = readRegularFile(path);
+    if (!bytes) {
+        return std::nullopt;
+    }
+    // UTF-8 first, since that is what write_txt writes: read in GB18030, say, a saved ４５
+    // would turn into other characters and the next start would lose the user's interval.
+    if (auto text = decodeStrictly(QStringDecoder(QStringDecoder::Utf8, strict), *bytes)) {
+        return text;
+    }
+    const QByteArray codeset = localeCodeset();
+    if (codeset.isEmpty() ||
+        QStringConverter::encodingForName(codeset.constData()) == QStringConverter::Utf8) {
+        return std::nullopt;
+    }
+    return decodeStrictly(QStringDecoder(codeset.constData(), strict), *bytes);
 }
 
 bool write_txt(const QString& path, const QString& content)

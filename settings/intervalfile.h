@@ -11,8 +11,9 @@ namespace ostrevi {
 // Relative on purpose: the interval lives in whatever folder the program was started in.
 inline constexpr auto configFileName = "config.txt";
 
-// The whole file decoded strictly in the system's encoding, byte-order mark kept as a
-// character; nothing when it cannot be opened, read or decoded.
+// The whole of a regular file decoded strictly, as UTF-8 when it is valid UTF-8 and otherwise in
+// the encoding of the user's locale, a byte-order mark kept as a character; nothing when it is
+// not a regular file or cannot be opened, read or decoded.
 std::optional<QString> open_txt(const QString& path);
 
 // Replaces the file with content in UTF-8, atomically: on failure the old file stays whole.

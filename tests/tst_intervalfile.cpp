@@ -8,8 +8,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <clocale>
 #include <sched.h>
 #include <sys/mount.h>
+#include <sys/stat.h>
 
 using namespace Qt::Literals::StringLiterals;
 using namespace ostrevi;
@@ -61,9 +63,48 @@ bool stage(Trouble trouble, const QString& file, const QByteArray& old)
     return true;
 }
 
+// Runs with the user's locale set to this one, as a program started in it sees it.
+class LocaleScope {
+public:
+    explicit LocaleScope(const QByteArray& name)
+        : old(qgetenv("LC_ALL"))
+        , hadOld(qEnvironmentVariableIsSet("LC_ALL"))
+    {
+        if (!name.isEmpty()) {
+            qputenv("LC_ALL", name);
+        }
+    }
+    ~LocaleScope()
+    {
+        if (hadOld) {
+            qputenv("LC_ALL", old);
+        } else {
+            qunsetenv("LC_ALL");
+        }
+    }
+    LocaleScope(const LocaleScope&) = delete;
+    LocaleScope& operator=(const LocaleScope&) = delete;
+
+    static bool exists()
+    {
+        const locale_t locale = newlocale(LC_CTYPE_MASK, "", locale_t{});
+        if (locale) {
+            freelocale(locale);
+        }
+        return locale;
+    }
+
+private:
+    QByteArray old;
+    bool hadOld;
+};
+
+enum class Stand { NamedPipe, LinkToFile };
+
 } // namespace
 
 Q_DECLARE_METATYPE(Trouble)
+Q_DECLARE_METATYPE(Stand)
 
 class TstIntervalFile : public QObject {
     Q_OBJECT
@@ -75,6 +116,8 @@ private slots:
     void load_data();
     void load();
     void loadFromFolderNamedLikeTheFile();
+    void notAPlainFile_data();
+    void notAPlainFile();
     void openRejectsBadBytes_data();
     void openRejectsBadBytes();
     void writeReplacesWithExactBytes();
@@ -102,38 +145,67 @@ void TstIntervalFile::cleanup()
 
 void TstIntervalFile::load_data()
 {
+    QTest::addColumn<QByteArray>("locale");
     QTest::addColumn<std::optional<QByteArray>>("before");
     QTest::addColumn<qint64>("interval");
     QTest::addColumn<QByteArray>("after");
 
     const QByteArray written = "60";
-    QTest::newRow("no file") << std::optional<QByteArray>() << 60LL << written;
-    QTest::newRow("empty") << std::optional<QByteArray>("") << 60LL << written;
-    QTest::newRow("letters") << std::optional<QByteArray>("abc") << 60LL << written;
-    QTest::newRow("two lines") << std::optional<QByteArray>("30\n40") << 60LL << written;
-    QTest::newRow("BOM") << std::optional<QByteArray>("\xef\xbb\xbf"
+    const QByteArray asRun; // the locale this test runs in
+    QTest::newRow("no file") << asRun << std::optional<QByteArray>() << 60LL << written;
+    QTest::newRow("empty") << asRun << std::optional<QByteArray>("") << 60LL << written;
+    QTest::newRow("letters") << asRun << std::optional<QByteArray>("abc") << 60LL << written;
+    QTest::newRow("two lines") << asRun << std::optional<QByteArray>("30\n40") << 60LL << written;
+    QTest::newRow("BOM") << asRun
+                         << std::optional<QByteArray>("\xef\xbb\xbf"
                                                       "45")
                          << 60LL << written;
-    QTest::newRow("invalid UTF-8") << std::optional<QByteArray>("4\xff"
+    QTest::newRow("invalid UTF-8") << asRun
+                                   << std::optional<QByteArray>("4\xff"
                                                                 "5")
                                    << 60LL << written;
-    QTest::newRow("cut-off UTF-8") << std::optional<QByteArray>("45 \xe3\x80") << 60LL << written;
-    QTest::newRow("too large") << std::optional<QByteArray>("1000000000001") << 60LL << written;
+    QTest::newRow("cut-off UTF-8")
+        << asRun << std::optional<QByteArray>("45 \xe3\x80") << 60LL << written;
+    QTest::newRow("too large") << asRun << std::optional<QByteArray>("1000000000001") << 60LL
+                               << written;
 
-    QTest::newRow("45 with a line end") << std::optional<QByteArray>("45\n") << 45LL << "45\n"_ba;
-    QTest::newRow("negative") << std::optional<QByteArray>("-5") << -5LL << "-5"_ba;
-    QTest::newRow("leading zeros") << std::optional<QByteArray>("007") << 7LL << "007"_ba;
-    QTest::newRow("ideographic space") << std::optional<QByteArray>("\xe3\x80\x80"
+    QTest::newRow("45 with a line end")
+        << asRun << std::optional<QByteArray>("45\n") << 45LL << "45\n"_ba;
+    QTest::newRow("negative") << asRun << std::optional<QByteArray>("-5") << -5LL << "-5"_ba;
+    QTest::newRow("leading zeros") << asRun << std::optional<QByteArray>("007") << 7LL << "007"_ba;
+    QTest::newRow("ideographic space") << asRun
+                                       << std::optional<QByteArray>("\xe3\x80\x80"
                                                                     "30")
                                        << 30LL
                                        << "\xe3\x80\x80"
                                           "30"_ba;
-    QTest::newRow("full-width digits") << std::optional<QByteArray>("\xef\xbc\x94\xef\xbc\x95")
-                                       << 45LL << "\xef\xbc\x94\xef\xbc\x95"_ba;
+    QTest::newRow("full-width digits")
+        << asRun << std::optional<QByteArray>("\xef\xbc\x94\xef\xbc\x95") << 45LL
+        << "\xef\xbc\x94\xef\xbc\x95"_ba;
+
+    // Files in the encoding of a GB18030 locale (４５ is a3 b4 a3 b5 there) read as they are
+    // meant; UTF-8, which is what the program writes, still comes first.
+    const QByteArray gb18030 = "zh_CN.GB18030";
+    QTest::newRow("GB18030 locale: GB18030 file")
+        << gb18030 << std::optional<QByteArray>("\xa3\xb4\xa3\xb5") << 45LL
+        << "\xa3\xb4\xa3\xb5"_ba;
+    QTest::newRow("GB18030 locale: UTF-8 file")
+        << gb18030 << std::optional<QByteArray>("\xef\xbc\x94\xef\xbc\x95") << 45LL
+        << "\xef\xbc\x94\xef\xbc\x95"_ba;
+    QTest::newRow("GB18030 locale: cut-off sequence")
+        << gb18030 << std::optional<QByteArray>("\xa3\xb4\xa3") << 60LL << written;
+    QTest::newRow("GB18030 locale: valid in neither")
+        << gb18030 << std::optional<QByteArray>("4\xff") << 60LL << written;
+    QTest::newRow("GB18030 locale: GB18030 BOM")
+        << gb18030 << std::optional<QByteArray>("\x84\x31\x95\x33\xa3\xb4\xa3\xb5") << 60LL
+        << written;
+    QTest::newRow("C.UTF-8 locale: GB18030 file")
+        << "C.UTF-8"_ba << std::optional<QByteArray>("\xa3\xb4\xa3\xb5") << 60LL << written;
 }
 
 void TstIntervalFile::load()
 {
+    QFETCH(QByteArray, locale);
     QFETCH(std::optional<QByteArray>, before);
     QFETCH(qint64, interval);
     QFETCH(QByteArray, after);
@@ -148,6 +220,9 @@ void TstIntervalFile::load()
     }
     const QDateTime stamp = QFileInfo(config).lastModified();
 
+    const LocaleScope scope(locale);
+    QVERIFY2(LocaleScope::exists(),
+             "this locale is missing here: scripts/setup --for-tests makes it with localedef");
     QCOMPARE(loadInterval(config), interval);
     QCOMPARE(bytesOf(config), after);
     if (after == before) {
@@ -161,6 +236,46 @@ void TstIntervalFile::loadFromFolderNamedLikeTheFile()
     QCOMPARE(open_txt(config), std::nullopt);
     QCOMPARE(loadInterval(config), 60LL);
     QVERIFY(QFileInfo(config).isDir());
+}
+
+void TstIntervalFile::notAPlainFile_data()
+{
+    QTest::addColumn<Stand>("stand");
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<qint64>("interval");
+    QTest::addColumn<QByteArray>("after");
+
+    // Unreadable, without waiting for a writer; the write-back then puts a file in its place.
+    QTest::newRow("named pipe") << Stand::NamedPipe << QByteArray() << 60LL << "60"_ba;
+    // Followed for reading, and kept when saving: the file it points to gets the new text.
+    QTest::newRow("link to a valid file") << Stand::LinkToFile << "45"_ba << 45LL << "45"_ba;
+    QTest::newRow("link to an invalid file") << Stand::LinkToFile << "abc"_ba << 60LL << "60"_ba;
+}
+
+void TstIntervalFile::notAPlainFile()
+{
+    QFETCH(Stand, stand);
+    QFETCH(QByteArray, before);
+    QFETCH(qint64, interval);
+    QFETCH(QByteArray, after);
+
+    const QString target = dir->filePath(u"elsewhere.txt"_s);
+    if (stand == Stand::NamedPipe) {
+        QCOMPARE(mkfifo(QFile::encodeName(config).constData(), 0600), 0);
+    } else {
+        writeBytes(target, before);
+        QVERIFY(QFile::link(target, config));
+    }
+    const bool linked = stand == Stand::LinkToFile;
+    const QString holder = linked ? target : config;
+
+    QCOMPARE(loadInterval(config), interval);
+    QCOMPARE(bytesOf(holder), after);
+    QCOMPARE(QFileInfo(config).isSymLink(), linked);
+
+    QVERIFY(write_txt(config, u"30"_s));
+    QCOMPARE(bytesOf(holder), "30"_ba);
+    QCOMPARE(QFileInfo(config).isSymLink(), linked);
 }
 
 void TstIntervalFile::openRejectsBadBytes_data()
