@@ -3,28 +3,83 @@
 #include "app/mainwindow.h"
 
 #include <QApplication>
+#include <QCommandLineParser>
 #include <QDir>
 #include <QIcon>
 #include <QImageReader>
+#include <QLibraryInfo>
 #include <QPixmap>
+#include <QTranslator>
 
-int main(int argc, char* argv[])
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+// On Wayland a window can neither place itself nor stay in front of the one the user works
+// in, and a reminder that opens behind it is no reminder. So, unless the user chose a platform
+// (QT_QPA_PLATFORM here, or -platform, which Qt lets win over it), X11 comes first, through
+// Xwayland on a Wayland session, and Wayland only where there is no X server to be had.
+void preferX11()
 {
-    QApplication app(argc, argv);
-    // Ties the window to the desktop entry, so that docks and window lists show its icon.
-    QGuiApplication::setDesktopFileName(QStringLiteral(OSTREVI_APP_ID));
-    // The icon at the sizes built into the resources. Read as PNG and nothing else: left to
-    // find out the format, Qt loads every image plugin it has, which costs more than these few
-    // small pixmaps.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM",
+                qEnvironmentVariableIsEmpty("DISPLAY") ? "wayland;xcb" : "xcb;wayland");
+    }
+}
+
+// Qt's own texts, such as the reminder's button and the field's context menu, in the
+// language of the program's own, whatever the system's locale. Without the file: Qt's English.
+void translateToolkit(QApplication& app)
+{
+    auto* translator = new QTranslator(&app);
+    if (translator->load(u"qtbase_zh_CN"_s, QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        QCoreApplication::installTranslator(translator);
+    }
+}
+
+// The icon at the sizes built into the resources. Read as PNG and nothing else: left to find
+// out the format, Qt loads every image plugin it has, which costs more than these few small
+// pixmaps.
+QIcon windowIcon()
+{
     QIcon icon;
-    for (const QFileInfo& png : QDir(QStringLiteral(":/icons")).entryInfoList(QDir::Files)) {
+    for (const QFileInfo& png : QDir(u":/icons"_s).entryInfoList(QDir::Files)) {
         QImageReader reader(png.filePath(), "png");
         reader.setAutoDetectImageFormat(false);
         icon.addPixmap(QPixmap::fromImage(reader.read()));
     }
-    QApplication::setWindowIcon(icon);
+    return icon;
+}
 
-    ostrevi::MainWindow window;
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    preferX11();
+    QApplication app(argc, argv);
+    QCoreApplication::setApplicationVersion(QStringLiteral(OSTREVI_VERSION));
+    // Ties the window to the desktop entry, so that docks and window lists show its icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral(OSTREVI_APP_ID));
+    QApplication::setWindowIcon(windowIcon());
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(u"A work timer that tells you to get up and take a break."_s);
+    parser.addHelpOption();
+    parser.addVersionOption();
+    // The desktop menu starts the program in the home folder, where a config.txt may well be
+    // another program's: the menu's entry asks for a folder of the program's own instead.
+    const QCommandLineOption ownFolder(
+        u"xdg-config"_s,
+        u"Keep the interval in $XDG_CONFIG_HOME/ostrevi/config.txt (by default "
+        "~/.config/ostrevi/config.txt) instead of config.txt in the current folder."_s);
+    parser.addOption(ownFolder);
+    parser.process(app);
+    // After the command line, whose help is in English like the options it lists.
+    translateToolkit(app);
+
+    ostrevi::MainWindow window({}, parser.isSet(ownFolder)
+                                       ? ostrevi::ownConfigPath()
+                                       : QString::fromLatin1(ostrevi::configFileName));
     window.show();
     return QApplication::exec();
 }

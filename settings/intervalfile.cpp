@@ -4,8 +4,10 @@
 
 #include "settings/interval.h"
 
+#include <QDir>
 #include <QFile>
 #include <QSaveFile>
+#include <QStandardPaths>
 #include <QStringDecoder>
 
 #include <clocale>
@@ -15,6 +17,8 @@
 #include <unistd.h>
 
 namespace ostrevi {
+
+using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
@@ -71,6 +75,16 @@ std::optional<QByteArray> readRegularFile(const QString& path)
 }
 
 } // namespace
+
+QString ownConfigPath()
+{
+    const QString folder =
+        QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + u"/ostrevi"_s;
+    // Should it fail, reading and saving fail there too and the program goes on with the
+    // default: it never falls back to the folder it was started in.
+    QDir().mkpath(folder);
+    return folder + u'/' + QLatin1StringView(configFileName);
+}
 
 std::optional<QString> open_txt(const QString& path)
 {

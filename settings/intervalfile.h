@@ -11,6 +11,10 @@ namespace ostrevi {
 // Relative on purpose: the interval lives in whatever folder the program was started in.
 inline constexpr auto configFileName = "config.txt";
 
+// Where a start from the desktop menu keeps the interval instead: config.txt in a folder of the
+// program's own in $XDG_CONFIG_HOME (by default ~/.config), which is made when it is missing.
+QString ownConfigPath();
+
 // The whole of a regular file decoded strictly, as UTF-8 when it is valid UTF-8 and otherwise in
 // the encoding of the user's locale, a byte-order mark kept as a character; nothing when it is
 // not a regular file or cannot be opened, read or decoded.

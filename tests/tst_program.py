@@ -6,7 +6,7 @@ import sys
 import time
 import unittest
 
-from xsession import AccessibilityBus, Program, XServer
+from xsession import AccessibilityBus, Program, Weston, XServer
 
 EXECUTABLE = sys.argv.pop(1)
 BUS = None
@@ -96,6 +96,18 @@ class ScreenReader(OnADesktop):
         self.assertIn("工作中", [label.get_name() for label in self.bus.find(frame, "label")])
 
 
+class ContextMenu(OnADesktop):
+    def test_the_fields_menu_is_in_chinese(self):
+        self.press(200, 100)  # the interval field
+        menu = self.bus.shown_by(lambda: self.server.xdotool("click", 3), "popup menu")
+        entries = [item.get_name() for item in self.bus.find(menu, "menu item")]
+        # Each with its key in brackets, and its shortcut where it has one.
+        for chinese in ("撤消", "重做", "剪切", "复制", "粘贴", "删除", "全选"):
+            self.assertTrue(any(entry.startswith(chinese) for entry in entries), entries)
+        for english in ("Undo", "Redo", "Cut", "Copy", "Paste", "Delete", "Select All"):
+            self.assertFalse(any(english in entry for entry in entries), entries)
+
+
 class Reminder(OnADesktop):
     """Interval 0, switched on, work started: the reminder comes at once."""
 
@@ -131,7 +143,8 @@ class Reminder(OnADesktop):
         app = self.bus.application(self.program)
         self.assertIn("0", [self.bus.text(field) for field in self.bus.find(app, "text")])
 
-        ok = self.bus.wait_for(alert, "push button", "OK")
+        # Qt's own button text, in the program's language like everything else.
+        ok = self.bus.wait_for(alert, "push button", "确定")
         self.server.click(*self.bus.centre(ok))
         deadline = time.monotonic() + 10
         while any(self.server.title(w) == "休息提醒" for w in self.server.windows()
@@ -148,6 +161,41 @@ class Reminder(OnADesktop):
         # Closing the main window with a reminder up ends the program, and cleanly.
         self.server.close_window(self.window)
         self.assertEqual(self.program.wait(), 0)
+
+
+class OnWayland(unittest.TestCase):
+    """A Wayland session, the default of today's desktops, with Qt's Wayland platform installed:
+    Qt would choose it, and there a window can neither place itself nor stay in front."""
+
+    def start(self, xwayland, **how):
+        compositor = Weston(xwayland)
+        self.addCleanup(compositor.close)
+        program = Program(EXECUTABLE, compositor, BUS, **how)
+        self.addCleanup(program.close)
+        # Up and showing its window, whichever platform it runs on.
+        BUS.wait_for(BUS.application(program), "frame", "Ostrevi")
+        return compositor, program
+
+    def test_with_xwayland_it_runs_on_x11(self):
+        compositor, program = self.start(xwayland=True)
+        window = compositor.x11.wait_for_window("Ostrevi")
+        self.assertEqual(program.platform(), "xcb")
+        self.assertEqual(program.config(), b"60")
+        compositor.x11.close_window(window)
+        self.assertEqual(program.wait(), 0)
+
+    def test_without_an_x_server_it_runs_on_wayland(self):
+        _, program = self.start(xwayland=False)
+        self.assertEqual(program.platform(), "wayland")
+        self.assertEqual(program.config(), b"60")
+
+    def test_the_platform_the_user_chose_wins(self):
+        for chosen in ({"env": {"QT_QPA_PLATFORM": "wayland"}}, {"args": ["-platform", "wayland"]}):
+            with self.subTest(**chosen):
+                compositor, program = self.start(xwayland=True, **chosen)
+                self.assertEqual(program.platform(), "wayland")
+                titles = [compositor.x11.title(w) for w in compositor.x11.windows()]
+                self.assertNotIn("Ostrevi", titles)
 
 
 if __name__ == "__main__":

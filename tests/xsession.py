@@ -1,42 +1,48 @@
 # SPDX-FileCopyrightText: 2026 The Ostrevi developers
 # SPDX-License-Identifier: MIT
-"""A real X server and the built program in it, driven as a user would drive them."""
+"""Real display servers (X, and Wayland with or without Xwayland) and the built program in
+them, driven as a user would drive them."""
 
 import os
+import re
 import struct
 import subprocess
 import tempfile
 import time
 import zlib
 
-from Xlib import X, display, protocol
+from Xlib import X, display, error, protocol
+from Xlib.protocol import display as protocol_display, event as protocol_event
 
 
-class XServer:
-    """An Xvfb of the given size on a free display, with no window manager."""
+class XDisplay:
+    """A client of a running X server, which reads and drives its windows."""
 
-    def __init__(self, width=800, height=600):
-        read_end, write_end = os.pipe()
-        self.process = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", f"{width}x{height}x24",
-             "-nolisten", "tcp", "-noreset"],
-            pass_fds=[write_end], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        os.close(write_end)
-        with os.fdopen(read_end) as pipe:
-            number = pipe.readline().strip()
-        if not number:
-            self.process.kill()
-            raise RuntimeError("Xvfb did not start")
-        self.name = f":{number}"
-        self.display = display.Display(self.name)
+    def __init__(self, name):
+        self.name = name
+        # python-xlib files each server's extension events in one table shared by every
+        # connection, and Xvfb and Xwayland number them differently: give each its own.
+        protocol_display.Display.event_classes = protocol_event.event_class.copy()
+        self.display = display.Display(name)
+        self.display.display.event_classes = protocol_display.Display.event_classes
+        # What a program needs to be started on this server.
+        self.environment = {"DISPLAY": name}
 
     def close(self):
         self.display.close()
-        self.process.terminate()
-        self.process.wait(10)
 
     def windows(self):
-        return self.display.screen().root.query_tree().children
+        """Every window below the root: top-level windows, and the frames a window manager
+        puts around them with the windows inside."""
+        found, pending = [], [self.display.screen().root]
+        while pending:
+            try:
+                children = pending.pop().query_tree().children
+            except error.XError:  # the window went away while we looked
+                continue
+            found.extend(children)
+            pending.extend(children)
+        return found
 
     def title(self, window):
         name = window.get_full_property(self.display.intern_atom("_NET_WM_NAME"),
@@ -125,6 +131,76 @@ class XServer:
         self.xdotool("mousemove", x, y, "click", 1)
 
 
+class XServer(XDisplay):
+    """An Xvfb of the given size on a free display, with no window manager."""
+
+    def __init__(self, width=800, height=600):
+        read_end, write_end = os.pipe()
+        self.process = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", f"{width}x{height}x24",
+             "-nolisten", "tcp", "-noreset"],
+            pass_fds=[write_end], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(write_end)
+        with os.fdopen(read_end) as pipe:
+            number = pipe.readline().strip()
+        if not number:
+            self.process.kill()
+            raise RuntimeError("Xvfb did not start")
+        super().__init__(f":{number}")
+        self.environment["QT_QPA_PLATFORM"] = "xcb"
+
+    def close(self):
+        super().close()
+        self.process.terminate()
+        self.process.wait(10)
+
+
+class Weston:
+    """A headless Wayland compositor, as a Wayland desktop session runs one, with an Xwayland
+    server beside it or with no X server at all."""
+
+    SOCKET = "wayland-ostrevi-test"
+
+    def __init__(self, xwayland):
+        self.runtime = tempfile.TemporaryDirectory()
+        os.chmod(self.runtime.name, 0o700)
+        log = os.path.join(self.runtime.name, "weston.log")
+        self.process = subprocess.Popen(
+            ["weston", "--backend=headless-backend.so", f"--socket={self.SOCKET}",
+             "--idle-time=0", f"--log={log}", *(["--xwayland"] if xwayland else [])],
+            env={**os.environ, "XDG_RUNTIME_DIR": self.runtime.name},
+            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        # What a program finds in a GNOME session on Wayland.
+        self.environment = {"XDG_RUNTIME_DIR": self.runtime.name, "WAYLAND_DISPLAY": self.SOCKET,
+                            "XDG_SESSION_TYPE": "wayland", "XDG_CURRENT_DESKTOP": "GNOME"}
+        self.x11 = None
+        deadline = time.monotonic() + 20
+        while True:
+            if time.monotonic() > deadline or self.process.poll() is not None:
+                self.close()
+                raise RuntimeError("weston did not start")
+            ready = os.path.exists(os.path.join(self.runtime.name, self.SOCKET))
+            if ready and not xwayland:
+                break
+            listening = None
+            if os.path.exists(log):
+                with open(log, errors="replace") as file:
+                    listening = re.search(r"xserver listening on display (:\d+)", file.read())
+            if ready and listening:
+                # Xwayland itself starts with its first client, this one.
+                self.x11 = XDisplay(listening.group(1))
+                self.environment["DISPLAY"] = self.x11.name
+                break
+            time.sleep(0.05)
+
+    def close(self):
+        if self.x11:
+            self.x11.close()
+        self.process.terminate()
+        self.process.wait(10)
+        self.runtime.cleanup()
+
+
 class AccessibilityBus:
     """A session bus with the accessibility bus on it, as a desktop session has, and a client
     of it that reads what a screen reader would. The client library keeps its first bus for
@@ -197,6 +273,27 @@ class AccessibilityBus:
             time.sleep(0.1)
         raise AssertionError(f"no accessible {role} {name!r} within {timeout} s")
 
+    def shown_by(self, action, role, timeout=20):
+        """The accessible with this role that action brings up, told as a screen reader is
+        told of it. A popup menu is no child of its application: this is how it is found."""
+        from gi.repository import GLib
+        shown = []
+        listener = self.atspi.EventListener.new(
+            lambda event: shown.append(event.source) if event.detail1 else None)
+        listener.register("object:state-changed:showing")
+        try:
+            action()
+            deadline = time.monotonic() + timeout
+            while time.monotonic() < deadline:
+                GLib.MainContext.default().iteration(False)
+                for source in shown:
+                    if source.get_role_name() == role:
+                        return source
+                time.sleep(0.01)
+        finally:
+            listener.deregister("object:state-changed:showing")
+        raise AssertionError(f"no accessible {role} came up within {timeout} s")
+
     def centre(self, accessible):
         extents = accessible.get_extents(self.atspi.CoordType.SCREEN)
         return extents.x + extents.width // 2, extents.y + extents.height // 2
@@ -208,20 +305,36 @@ class AccessibilityBus:
         return Text.get_text(accessible, 0, Text.get_character_count(accessible))
 
 
-class Program:
-    """The program started in a fresh, empty working folder on the given X server."""
+# What says which display a program shows its windows on; each server sets its own.
+SESSION_VARIABLES = ("DISPLAY", "WAYLAND_DISPLAY", "XDG_SESSION_TYPE", "XDG_CURRENT_DESKTOP")
 
-    def __init__(self, executable, server, bus=None, wrapper=(), config=None):
+
+class Program:
+    """The program started in a fresh, empty working folder on the given server (an XServer or
+    a Weston), with extra environment variables and arguments when given."""
+
+    def __init__(self, executable, server, bus=None, wrapper=(), config=None, env=None,
+                 args=()):
         self.folder = tempfile.TemporaryDirectory()
         if config is not None:
             with open(os.path.join(self.folder.name, "config.txt"), "wb") as file:
                 file.write(config)
-        env = {k: v for k, v in os.environ.items() if not k.startswith("QT_")}
-        env.update(DISPLAY=server.name, QT_QPA_PLATFORM="xcb")
+        environment = {k: v for k, v in os.environ.items()
+                       if not k.startswith("QT_") and k not in SESSION_VARIABLES}
+        environment.update(server.environment)
         if bus:
-            env.update(DBUS_SESSION_BUS_ADDRESS=bus.address, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
-        self.process = subprocess.Popen([*wrapper, os.path.abspath(executable)],
-                                        cwd=self.folder.name, env=env)
+            environment.update(DBUS_SESSION_BUS_ADDRESS=bus.address,
+                               QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
+        environment.update(env or {})
+        self.process = subprocess.Popen([*wrapper, os.path.abspath(executable), *args],
+                                        cwd=self.folder.name, env=environment)
+
+    def platform(self):
+        """Which of Qt's platforms the program has loaded: "xcb", "wayland", or both."""
+        with open(f"/proc/{self.process.pid}/maps") as file:
+            maps = file.read()
+        return " ".join(name for name, library in (("xcb", "/libqxcb"), ("wayland", "/libqwayland"))
+                        if library in maps)
 
     def config(self):
         with open(os.path.join(self.folder.name, "config.txt"), "rb") as file:
