@@ -9,9 +9,10 @@ import struct
 import subprocess
 import sys
 import tempfile
+import time
 import unittest
 
-from xsession import Program, XServer
+from xsession import SESSION_VARIABLES, Program, XServer
 
 BUILD = sys.argv.pop(1)
 APP_ID = "org.ostrevi.Ostrevi"
@@ -77,6 +78,7 @@ class Installed(unittest.TestCase):
         depends = [alternatives.strip() for alternatives in field("Depends").split(",")]
         self.assertIn("fonts-wqy-microhei | fonts-noto-cjk", depends)
         self.assertIn("qt6-qpa-plugins", depends)
+        self.assertIn("qt6-translations-l10n", depends)
         self.assertTrue(any(d.startswith("libqt6widgets6") for d in depends), depends)
 
         root = os.path.join(out, "root")
@@ -91,6 +93,89 @@ class Installed(unittest.TestCase):
             self.assertEqual(errors, [], report.stdout)
         else:
             print("lintian is not installed: the package was not linted", file=sys.stderr)
+
+
+class StartedFromTheMenu(unittest.TestCase):
+    """The installed desktop entry launched as a desktop launches it: in the home folder, which
+    holds a config.txt of some other program's."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.prefix = tempfile.mkdtemp()
+        subprocess.run(["cmake", "--install", BUILD, "--prefix", cls.prefix], check=True,
+                       stdout=subprocess.DEVNULL)
+
+    @classmethod
+    def tearDownClass(cls):
+        shutil.rmtree(cls.prefix)
+
+    def launch(self, home, env):
+        server = XServer()
+        self.addCleanup(server.close)
+        environment = {k: v for k, v in os.environ.items()
+                       if not k.startswith("QT_") and k not in SESSION_VARIABLES}
+        environment.pop("XDG_CONFIG_HOME", None)
+        environment.update(server.environment, HOME=home,
+                           PATH=f"{self.prefix}/bin:{os.environ['PATH']}", **env)
+        entry = os.path.join(self.prefix, f"share/applications/{APP_ID}.desktop")
+        subprocess.run(["gio", "launch", entry], cwd=home, env=environment, check=True)
+        window = server.wait_for_window("Ostrevi")
+        (pid,) = server.property(window, "_NET_WM_PID")
+        self.addCleanup(_kill, pid)
+        self.assertEqual(os.readlink(f"/proc/{pid}/exe"),
+                         os.path.realpath(os.path.join(self.prefix, "bin/ostrevi")))
+        return server, window, pid
+
+    def test_keeps_the_interval_in_a_folder_of_its_own(self):
+        for name, xdg_config_home, saved, kept in (
+                ("default folder, made when missing", None, None, b"60"),
+                ("XDG_CONFIG_HOME", "settings", None, b"60"),
+                ("an interval saved before", None, b"45", b"45")):
+            with self.subTest(name):
+                home = tempfile.mkdtemp()
+                self.addCleanup(shutil.rmtree, home)
+                foreign = b"[window]\nwidth = 640\n"
+                with open(os.path.join(home, "config.txt"), "wb") as file:
+                    file.write(foreign)
+                env = {}
+                config_home = os.path.join(home, ".config")
+                if xdg_config_home:
+                    config_home = env["XDG_CONFIG_HOME"] = os.path.join(home, xdg_config_home)
+                own = os.path.join(config_home, "ostrevi", "config.txt")
+                if saved is not None:
+                    os.makedirs(os.path.dirname(own))
+                    with open(own, "wb") as file:
+                        file.write(saved)
+
+                server, window, pid = self.launch(home, env)
+                with open(own, "rb") as file:
+                    self.assertEqual(file.read(), kept)
+                with open(os.path.join(home, "config.txt"), "rb") as file:
+                    self.assertEqual(file.read(), foreign)
+                if xdg_config_home:
+                    self.assertFalse(os.path.exists(os.path.join(home, ".config")))
+
+                server.close_window(window)
+                deadline = time.monotonic() + 10
+                while _running(pid):
+                    self.assertLess(time.monotonic(), deadline, "the program did not end")
+                    time.sleep(0.05)
+
+
+def _kill(pid):
+    try:
+        os.kill(pid, 9)
+    except ProcessLookupError:
+        pass
+
+
+def _running(pid):
+    """Whether the process is there and not a zombie waiting for its parent to reap it."""
+    try:
+        with open(f"/proc/{pid}/stat") as file:
+            return file.read().rsplit(")", 1)[1].split()[0] != "Z"
+    except FileNotFoundError:
+        return False
 
 
 if __name__ == "__main__":

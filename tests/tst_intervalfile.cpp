@@ -63,41 +63,44 @@ bool stage(Trouble trouble, const QString& file, const QByteArray& old)
     return true;
 }
 
-// Runs with the user's locale set to this one, as a program started in it sees it.
-class LocaleScope {
+// Runs with an environment variable set to this value (left as it is for an empty one), as a
+// program started so sees it.
+class EnvironmentScope {
 public:
-    explicit LocaleScope(const QByteArray& name)
-        : old(qgetenv("LC_ALL"))
-        , hadOld(qEnvironmentVariableIsSet("LC_ALL"))
+    EnvironmentScope(const char* name, const QByteArray& value)
+        : name(name)
+        , old(qgetenv(name))
+        , hadOld(qEnvironmentVariableIsSet(name))
     {
-        if (!name.isEmpty()) {
-            qputenv("LC_ALL", name);
+        if (!value.isEmpty()) {
+            qputenv(name, value);
         }
     }
-    ~LocaleScope()
+    ~EnvironmentScope()
     {
         if (hadOld) {
-            qputenv("LC_ALL", old);
+            qputenv(name, old);
         } else {
-            qunsetenv("LC_ALL");
+            qunsetenv(name);
         }
     }
-    LocaleScope(const LocaleScope&) = delete;
-    LocaleScope& operator=(const LocaleScope&) = delete;
-
-    static bool exists()
-    {
-        const locale_t locale = newlocale(LC_CTYPE_MASK, "", locale_t{});
-        if (locale) {
-            freelocale(locale);
-        }
-        return locale;
-    }
+    EnvironmentScope(const EnvironmentScope&) = delete;
+    EnvironmentScope& operator=(const EnvironmentScope&) = delete;
 
 private:
+    const char* name;
     QByteArray old;
     bool hadOld;
 };
+
+bool userLocaleExists()
+{
+    const locale_t locale = newlocale(LC_CTYPE_MASK, "", locale_t{});
+    if (locale) {
+        freelocale(locale);
+    }
+    return locale;
+}
 
 enum class Stand { NamedPipe, LinkToFile };
 
@@ -116,6 +119,8 @@ private slots:
     void load_data();
     void load();
     void loadFromFolderNamedLikeTheFile();
+    void ownFolder_data();
+    void ownFolder();
     void notAPlainFile_data();
     void notAPlainFile();
     void openRejectsBadBytes_data();
@@ -220,8 +225,8 @@ void TstIntervalFile::load()
     }
     const QDateTime stamp = QFileInfo(config).lastModified();
 
-    const LocaleScope scope(locale);
-    QVERIFY2(LocaleScope::exists(),
+    const EnvironmentScope scope("LC_ALL", locale);
+    QVERIFY2(userLocaleExists(),
              "this locale is missing here: scripts/setup --for-tests makes it with localedef");
     QCOMPARE(loadInterval(config), interval);
     QCOMPARE(bytesOf(config), after);
@@ -236,6 +241,33 @@ void TstIntervalFile::loadFromFolderNamedLikeTheFile()
     QCOMPARE(open_txt(config), std::nullopt);
     QCOMPARE(loadInterval(config), 60LL);
     QVERIFY(QFileInfo(config).isDir());
+}
+
+void TstIntervalFile::ownFolder_data()
+{
+    QTest::addColumn<bool>("blocked");
+    QTest::newRow("made when missing") << false;
+    // A file where the folder should be: nothing is read or saved, and nothing else is tried.
+    QTest::newRow("cannot be made") << true;
+}
+
+void TstIntervalFile::ownFolder()
+{
+    QFETCH(bool, blocked);
+    const QString configHome = dir->filePath(u"settings"_s);
+    if (blocked) {
+        writeBytes(configHome, "someone else's");
+    }
+    const EnvironmentScope scope("XDG_CONFIG_HOME", QFile::encodeName(configHome));
+
+    const QString path = ownConfigPath();
+    QCOMPARE(path, configHome + u"/ostrevi/config.txt"_s);
+    QCOMPARE(QFileInfo(configHome + u"/ostrevi"_s).isDir(), !blocked);
+    QCOMPARE(loadInterval(path), 60LL);
+    QCOMPARE(bytesOf(path), blocked ? "<unreadable>"_ba : "60"_ba);
+    if (blocked) {
+        QCOMPARE(bytesOf(configHome), "someone else's"_ba);
+    }
 }
 
 void TstIntervalFile::notAPlainFile_data()
