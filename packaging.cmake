@@ -6,36 +6,12 @@ include(GNUInstallDirs)
 
 set(OSTREVI_HOMEPAGE "https://ostrevi.org/" CACHE STRING "Where the project lives, with a trailing slash")
 set(OSTREVI_RELEASE_DATE 2026-12-16)
-set(OSTREVI_ICON_SIZES 16 22 24 32 48 64 128 256)
-# The window icon needs only the small ones (docks take the theme's, through the desktop
-# entry), and every one built in costs start-up time to decode.
-set(OSTREVI_WINDOW_ICON_SIZES 16 24 32 48 64)
-
-# The icon is drawn once as SVG; the PNGs are rendered from it at build time, for themes and
-# for the window icon built into the program.
-find_program(RSVG_CONVERT rsvg-convert REQUIRED)
-set(icon_svg ${CMAKE_CURRENT_SOURCE_DIR}/data/${OSTREVI_APP_ID}.svg)
-set(window_icon_pngs)
-set(theme_pngs)
+# The icon's PNGs (rendered with the program, at every size the themes take) go into the
+# hicolor theme.
 foreach(size IN LISTS OSTREVI_ICON_SIZES)
-  set(png ${CMAKE_CURRENT_BINARY_DIR}/icons/${size}x${size}/${OSTREVI_APP_ID}.png)
-  add_custom_command(OUTPUT ${png}
-    COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_CURRENT_BINARY_DIR}/icons/${size}x${size}
-    COMMAND ${RSVG_CONVERT} -w ${size} -h ${size} -o ${png} ${icon_svg}
-    DEPENDS ${icon_svg} VERBATIM)
-  list(APPEND theme_pngs ${png})
-  if(size IN_LIST OSTREVI_WINDOW_ICON_SIZES)
-    list(APPEND window_icon_pngs ${png})
-  endif()
-  install(FILES ${png} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
+  install(FILES ${CMAKE_CURRENT_BINARY_DIR}/icons/${size}x${size}/${OSTREVI_APP_ID}.png
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
 endforeach()
-foreach(png IN LISTS window_icon_pngs)
-  get_filename_component(size ${png} DIRECTORY)
-  get_filename_component(size ${size} NAME)
-  set_source_files_properties(${png} PROPERTIES QT_RESOURCE_ALIAS ${size}.png)
-endforeach()
-qt_add_resources(ostrevi icons PREFIX /icons FILES ${window_icon_pngs})
-target_compile_definitions(ostrevi PRIVATE OSTREVI_APP_ID="${OSTREVI_APP_ID}")
 
 configure_file(data/${OSTREVI_APP_ID}.metainfo.xml.in ${OSTREVI_APP_ID}.metainfo.xml @ONLY)
 set(OSTREVI_METAINFO ${CMAKE_CURRENT_BINARY_DIR}/${OSTREVI_APP_ID}.metainfo.xml)

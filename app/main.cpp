@@ -27,8 +27,8 @@ void preferX11()
     }
 }
 
-// Qt's own texts, such as the reminder's button and the field's context menu, in the
-// language of the program's own, whatever the system's locale. Without the file: Qt's English.
+// Qt's own texts, such as the reminder's button and the field's context menu, in Chinese like
+// the program's own, whatever the system's locale. Without the file: Qt's English.
 void translateToolkit(QApplication& app)
 {
     auto* translator = new QTranslator(&app);

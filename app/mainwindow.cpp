@@ -3,7 +3,7 @@
 #include "app/mainwindow.h"
 
 #include "settings/interval.h"
-#include "timer/breakreminder.h"
+#include "timer/reminderdialog.h"
 #include "timer/stopwatch.h"
 
 #include <QAccessibleWidget>
@@ -49,18 +49,19 @@ MainWindow::MainWindow(Clock clock, const QString& configPath, QWidget* parent)
     }
 
     // Creation order is stacking order: a later widget lies above an earlier one.
-    place(new QLabel(u"工作时间: "_s, this), 50, 50);
-    auto* intervalLabel = place(new QLabel(u"提醒时间（分钟）: "_s, this), 50, 90);
+    place(new QLabel(u"工作时间: "_s, this), "workTimeLabel", 50, 50);
+    auto* intervalLabel = place(new QLabel(u"提醒时间（分钟）: "_s, this), "intervalLabel", 50, 90);
     const qint64 rest = loadInterval(configPath);
-    entry_usr_pwd = place(new QLineEdit(QString::number(rest), this), 160, 90);
+    entry_usr_pwd = place(new QLineEdit(QString::number(rest), this), "entry_usr_pwd", 160, 90);
     reminder = new BreakReminder(rest, clock, this);
-    sw = place(new StopWatch(*reminder, std::move(clock), this), 160, 50);
-    startButton = place(new QPushButton(u"开始工作"_s, this), 50, 150);
-    breakButton = place(new QPushButton(u"起来走走"_s, this), 150, 150);
-    enableButton = place(new QPushButton(u"开启提醒"_s, this), 250, 150);
+    reminder->setObjectName(u"reminder"_s);
+    sw = place(new StopWatch(*reminder, std::move(clock), this), "sw", 160, 50);
+    startButton = place(new QPushButton(u"开始工作"_s, this), "startButton", 50, 150);
+    breakButton = place(new QPushButton(u"起来走走"_s, this), "breakButton", 150, 150);
+    enableButton = place(new QPushButton(u"开启提醒"_s, this), "enableButton", 250, 150);
     // The indicators show nothing until first set, and lie above everything else.
-    workStatus = place(new QLabel(this), 310, 50);
-    reminderStatus = place(new QLabel(this), 310, 90);
+    workStatus = place(new QLabel(this), "workStatus", 310, 50);
+    reminderStatus = place(new QLabel(this), "reminderStatus", 310, 90);
 
     // A screen reader announces the field by its label; Tab goes through the controls in the
     // order they are read.
@@ -89,8 +90,9 @@ void MainWindow::set_rest()
     }
 }
 
-template <typename W> W* MainWindow::place(W* widget, int x, int y)
+template <typename W> W* MainWindow::place(W* widget, const char* name, int x, int y)
 {
+    widget->setObjectName(QLatin1StringView(name));
     // A hand-placed child is only given its natural size when asked.
     widget->adjustSize();
     widget->move(x, y);

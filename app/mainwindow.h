@@ -21,6 +21,7 @@ class StopWatch;
 QPoint windowOrigin(QSize screen, QSize window);
 
 // The one window: the work time, the interval field, the three buttons and two indicators.
+// Each part has its member's name as its object name, for tests and tools to find it by.
 class MainWindow : public QWidget {
     Q_OBJECT
 
@@ -31,23 +32,24 @@ public:
                         const QString& configPath = QString::fromLatin1(configFileName),
                         QWidget* parent = nullptr);
 
-    // Applies the interval field's text, when it is valid, and saves it as typed.
+    // The 开启提醒 button's action: applies the interval field's text to the break reminder,
+    // when it is valid, and saves it as typed.
     void set_rest();
 
+private:
+    template <typename W> W* place(W* widget, const char* name, int x, int y);
+    void showStatus(QLabel* indicator, const QString& text, const QColor& colour);
+
+    const QString configPath;
     BreakReminder* reminder = nullptr;
     StopWatch* sw = nullptr;
+    // The interval field; the name is an old one that stays on purpose.
     QLineEdit* entry_usr_pwd = nullptr;
     QPushButton* startButton = nullptr;
     QPushButton* breakButton = nullptr;
     QPushButton* enableButton = nullptr;
     QLabel* workStatus = nullptr;
     QLabel* reminderStatus = nullptr;
-
-private:
-    template <typename W> W* place(W* widget, int x, int y);
-    void showStatus(QLabel* indicator, const QString& text, const QColor& colour);
-
-    const QString configPath;
 };
 
 } // namespace ostrevi

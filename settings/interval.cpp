@@ -14,17 +14,19 @@ bool isDigit(char32_t c)
 {
     return QChar::category(c) == QChar::Number_DecimalDigit;
 }
+
+bool isSpace(char32_t c)
+{
+    return QChar::isSpace(c);
+}
 } // namespace
 
 std::optional<qint64> parseInterval(QStringView text)
 {
     // By code point, so that digits outside the Basic Multilingual Plane count as one character.
     const QList<uint> chars = text.toUcs4();
-    auto first =
-        std::find_if_not(chars.begin(), chars.end(), [](char32_t c) { return QChar::isSpace(c); });
-    auto last = std::find_if_not(chars.rbegin(), std::make_reverse_iterator(first), [](char32_t c) {
-                    return QChar::isSpace(c);
-                }).base();
+    auto first = std::find_if_not(chars.begin(), chars.end(), isSpace);
+    auto last = std::find_if_not(chars.rbegin(), std::make_reverse_iterator(first), isSpace).base();
 
     bool negative = false;
     if (first != last && (*first == U'+' || *first == U'-')) {

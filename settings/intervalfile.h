@@ -8,7 +8,8 @@
 
 namespace ostrevi {
 
-// Relative on purpose: the interval lives in whatever folder the program was started in.
+// Relative on purpose: started from a terminal, the interval lives in whatever folder the
+// program was started in.
 inline constexpr auto configFileName = "config.txt";
 
 // Where a start from the desktop menu keeps the interval instead: config.txt in a folder of the

@@ -1,5 +1,6 @@
 // SPDX-FileCopyrightText: 2026 The Ostrevi developers
 // SPDX-License-Identifier: MIT
+#include "helpers.h"
 #include "settings/intervalfile.h"
 
 #include <QDir>
@@ -18,19 +19,6 @@ using namespace ostrevi;
 
 namespace {
 
-QByteArray bytesOf(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
-}
-
-void writeBytes(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
-
 // Root ignores permission bits, so a failing write is staged with real mounts in a mount
 // namespace of this process's own: a read-only bind mount, or a tmpfs too small to write to.
 bool privateMounts()
@@ -42,25 +30,19 @@ bool privateMounts()
 
 enum class Trouble { ReadOnly, DiskFull };
 
-// Leaves file in dir holding old, with the trouble put over dir; false when this machine does
-// not let the test do so.
-bool stage(Trouble trouble, const QString& file, const QByteArray& old)
+// Puts the trouble over the folder; false when this machine does not let the test do so.
+bool putOver(Trouble trouble, const QString& folder)
 {
-    const QByteArray dir = QFile::encodeName(QFileInfo(file).path());
+    const QByteArray dir = QFile::encodeName(folder);
     if (!privateMounts()) {
         return false;
     }
     if (trouble == Trouble::ReadOnly) {
-        writeBytes(file, old);
         return mount(dir, dir, nullptr, MS_BIND, nullptr) == 0 &&
                mount(nullptr, dir, nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) == 0;
     }
-    // One page: room for the old file and nothing else.
-    if (mount("tmpfs", dir, "tmpfs", 0, "size=4k") != 0) {
-        return false;
-    }
-    writeBytes(file, old);
-    return true;
+    // One page: room for the old file, written after it, and nothing else.
+    return mount("tmpfs", dir, "tmpfs", 0, "size=4k") == 0;
 }
 
 // Runs with an environment variable set to this value (left as it is for an empty one), as a
@@ -138,7 +120,7 @@ void TstIntervalFile::init()
 {
     dir.emplace();
     QVERIFY(dir->isValid());
-    config = dir->filePath(QString::fromLatin1(configFileName));
+    config = configIn(dir->path());
 }
 
 void TstIntervalFile::cleanup()
@@ -216,7 +198,7 @@ void TstIntervalFile::load()
     QFETCH(QByteArray, after);
 
     if (before) {
-        writeBytes(config, *before);
+        QVERIFY(writeBytes(config, *before));
         // Backdated, so that a needless rewrite of a valid file would show in its time stamp.
         QFile file(config);
         QVERIFY(file.open(QIODevice::ReadWrite));
@@ -256,7 +238,7 @@ void TstIntervalFile::ownFolder()
     QFETCH(bool, blocked);
     const QString configHome = dir->filePath(u"settings"_s);
     if (blocked) {
-        writeBytes(configHome, "someone else's");
+        QVERIFY(writeBytes(configHome, "someone else's"));
     }
     const EnvironmentScope scope("XDG_CONFIG_HOME", QFile::encodeName(configHome));
 
@@ -295,7 +277,7 @@ void TstIntervalFile::notAPlainFile()
     if (stand == Stand::NamedPipe) {
         QCOMPARE(mkfifo(QFile::encodeName(config).constData(), 0600), 0);
     } else {
-        writeBytes(target, before);
+        QVERIFY(writeBytes(target, before));
         QVERIFY(QFile::link(target, config));
     }
     const bool linked = stand == Stand::LinkToFile;
@@ -329,13 +311,13 @@ void TstIntervalFile::openRejectsBadBytes()
 {
     QFETCH(QByteArray, bytes);
     QFETCH(std::optional<QString>, text);
-    writeBytes(config, bytes);
+    QVERIFY(writeBytes(config, bytes));
     QCOMPARE(open_txt(config), text);
 }
 
 void TstIntervalFile::writeReplacesWithExactBytes()
 {
-    writeBytes(config, "a much longer old content\n");
+    QVERIFY(writeBytes(config, "a much longer old content\n"));
     QVERIFY(write_txt(config, u" 3０ "_s));
     QCOMPARE(bytesOf(config), " 3\xef\xbc\x90 "_ba);
     // The temporary file of the atomic replace is gone.
@@ -354,8 +336,14 @@ void TstIntervalFile::failedWriteKeepsOldContent()
 {
     QFETCH(Trouble, trouble);
     const QByteArray old = "not an interval";
-    if (!stage(trouble, config, old)) {
+    if (trouble == Trouble::ReadOnly) {
+        QVERIFY(writeBytes(config, old));
+    }
+    if (!putOver(trouble, dir->path())) {
         QSKIP("needs a private mount namespace (root, single-threaded): cannot stage the failure");
+    }
+    if (trouble == Trouble::DiskFull) {
+        QVERIFY(writeBytes(config, old));
     }
     if (trouble == Trouble::ReadOnly) {
         QVERIFY(!QFile(config).open(QIODevice::Append)); // the folder really is read-only

@@ -2,11 +2,11 @@
 // SPDX-License-Identifier: MIT
 #include "app/mainwindow.h"
 #include "faketime.h"
+#include "helpers.h"
 #include "timer/stopwatch.h"
 
 #include <QAccessible>
 #include <QApplication>
-#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -37,8 +37,6 @@ private slots:
     void indicatorsShowTheLatestPress();
 
 private:
-    QWidget* widgetAt(int x, int y) const;
-
     QTemporaryDir dir;
     FakeTime time;
     std::optional<MainWindow> window_;
@@ -47,22 +45,12 @@ private:
 void TstMainWindow::init()
 {
     QVERIFY(dir.isValid());
-    window_.emplace(time.clock(), dir.filePath(u"config.txt"_s));
+    window_.emplace(time.clock(), configIn(dir.path()));
 }
 
 void TstMainWindow::cleanup()
 {
     window_.reset();
-}
-
-QWidget* TstMainWindow::widgetAt(int x, int y) const
-{
-    for (auto* child : window_->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-        if (child->pos() == QPoint(x, y)) {
-            return child;
-        }
-    }
-    return nullptr;
 }
 
 void TstMainWindow::origin_data()
@@ -151,13 +139,9 @@ void TstMainWindow::widgets()
 void TstMainWindow::fieldShowsTheStartUpInterval()
 {
     window_.reset();
-    QFile file(dir.filePath(u"config.txt"_s));
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(" +0045\n");
-    file.close();
-
-    window_.emplace(time.clock(), file.fileName());
-    QCOMPARE(window_->entry_usr_pwd->text(), u"45"_s);
+    QVERIFY(writeBytes(configIn(dir.path()), " +0045\n"));
+    window_.emplace(time.clock(), configIn(dir.path()));
+    QCOMPARE(part<QLineEdit>(*window_, "entry_usr_pwd")->text(), u"45"_s);
 }
 
 void TstMainWindow::indicatorsShowTheLatestPress_data()
@@ -181,47 +165,41 @@ void TstMainWindow::indicatorsShowTheLatestPress()
     QFETCH(QColor, colour);
 
     for (QChar press : presses) {
-        QTest::mouseClick(press == u'S' ? window_->startButton : window_->breakButton,
-                          Qt::LeftButton);
+        QTest::mouseClick(
+            part<QPushButton>(*window_, press == u'S' ? "startButton" : "breakButton"),
+            Qt::LeftButton);
     }
-    QCOMPARE(window_->workStatus->text(), text);
-    QCOMPARE(window_->workStatus->palette().color(QPalette::WindowText), colour);
-    QCOMPARE(window_->workStatus->size(), window_->workStatus->sizeHint());
-    QCOMPARE(window_->reminderStatus->text(), QString());
-    QCOMPARE(window_->sw->text(), u"00:00:00"_s);
+    const auto* status = part<QLabel>(*window_, "workStatus");
+    QCOMPARE(status->text(), text);
+    QCOMPARE(status->palette().color(QPalette::WindowText), colour);
+    QCOMPARE(status->size(), status->sizeHint());
+    QCOMPARE(part<QLabel>(*window_, "reminderStatus")->text(), QString());
+    QCOMPARE(part<ostrevi::StopWatch>(*window_, "sw")->text(), u"00:00:00"_s);
 }
 
 void TstMainWindow::accessibleNames_data()
 {
-    // The widgets do not exist yet when the table is built: say which, and pick it later.
-    using Pick = QWidget* (*)(MainWindow&);
-    QTest::addColumn<Pick>("widget");
+    QTest::addColumn<QByteArray>("part"); // by object name; none for the window itself
     QTest::addColumn<QAccessible::Role>("role");
     QTest::addColumn<QString>("name");
 
-    QTest::newRow("window") << Pick([](MainWindow& w) -> QWidget* { return &w; })
-                            << QAccessible::Window << u"Ostrevi"_s;
+    QTest::newRow("window") << QByteArray() << QAccessible::Window << u"Ostrevi"_s;
     QTest::newRow("interval field, by its label")
-        << Pick([](MainWindow& w) -> QWidget* { return w.entry_usr_pwd; })
-        << QAccessible::EditableText << u"提醒时间（分钟）: "_s;
+        << "entry_usr_pwd"_ba << QAccessible::EditableText << u"提醒时间（分钟）: "_s;
     QTest::newRow("work-time display")
-        << Pick([](MainWindow& w) -> QWidget* { return w.sw->findChild<QLineEdit*>(); })
-        << QAccessible::EditableText << u"工作时间"_s;
-    QTest::newRow("start") << Pick([](MainWindow& w) -> QWidget* { return w.startButton; })
-                           << QAccessible::Button << u"开始工作"_s;
-    QTest::newRow("break") << Pick([](MainWindow& w) -> QWidget* { return w.breakButton; })
-                           << QAccessible::Button << u"起来走走"_s;
-    QTest::newRow("enable") << Pick([](MainWindow& w) -> QWidget* { return w.enableButton; })
-                            << QAccessible::Button << u"开启提醒"_s;
+        << "timestr"_ba << QAccessible::EditableText << u"工作时间"_s;
+    QTest::newRow("start") << "startButton"_ba << QAccessible::Button << u"开始工作"_s;
+    QTest::newRow("break") << "breakButton"_ba << QAccessible::Button << u"起来走走"_s;
+    QTest::newRow("enable") << "enableButton"_ba << QAccessible::Button << u"开启提醒"_s;
 }
 
 void TstMainWindow::accessibleNames()
 {
-    using Pick = QWidget* (*)(MainWindow&);
-    QFETCH(Pick, widget);
+    QFETCH(QByteArray, part);
     QFETCH(QAccessible::Role, role);
     QFETCH(QString, name);
-    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(widget(*window_));
+    QWidget* widget = part.isEmpty() ? &*window_ : ::part<QWidget>(*window_, part.constData());
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(widget);
     QVERIFY(accessible);
     QCOMPARE(accessible->role(), role);
     QCOMPARE(accessible->text(QAccessible::Name), name);
@@ -232,9 +210,11 @@ void TstMainWindow::tabGoesThroughTheControlsInReadingOrder()
     window_->show();
     window_->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&*window_));
-    window_->entry_usr_pwd->setFocus();
-    const QList<QWidget*> order{window_->startButton, window_->breakButton, window_->enableButton,
-                                window_->entry_usr_pwd};
+    auto* field = part<QLineEdit>(*window_, "entry_usr_pwd");
+    field->setFocus();
+    const QList<QWidget*> order{part<QPushButton>(*window_, "startButton"),
+                                part<QPushButton>(*window_, "breakButton"),
+                                part<QPushButton>(*window_, "enableButton"), field};
     for (QWidget* next : order) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), next);

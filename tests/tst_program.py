@@ -1,6 +1,6 @@
 # SPDX-FileCopyrightText: 2026 The Ostrevi developers
 # SPDX-License-Identifier: MIT
-"""The built program in a real X server, used as a person would use it."""
+"""The built program in real display servers, used as a person would use it."""
 
 import sys
 import time

@@ -1,25 +1,40 @@
 // SPDX-FileCopyrightText: 2026 The Ostrevi developers
 // SPDX-License-Identifier: MIT
 #include "faketime.h"
-#include "timer/breakreminder.h"
+#include "timer/reminderdialog.h"
 #include "timer/stopwatch.h"
 
+#include <QAbstractEventDispatcher>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimerEvent>
 
 using namespace Qt::Literals::StringLiterals;
 using ostrevi::StopWatch;
 
 namespace {
-// Lets the test fire a tick itself instead of waiting 50 ms for each.
-class Probe : public StopWatch {
-public:
-    using StopWatch::_elapsedtime;
-    using StopWatch::_update;
-    using StopWatch::StopWatch;
-    bool tickPending() const { return timer.isActive(); }
-};
+
+// The stopwatch's pending tick, as the event loop knows it: the one timer it has armed.
+std::optional<QAbstractEventDispatcher::TimerInfo> pendingTick(StopWatch& sw)
+{
+    const auto timers = QAbstractEventDispatcher::instance()->registeredTimers(&sw);
+    if (timers.size() != 1) {
+        return std::nullopt;
+    }
+    return timers.constFirst();
+}
+
+// Delivers the pending tick now, as the event loop would after its 50 ms.
+void fireTick(StopWatch& sw)
+{
+    const auto pending = pendingTick(sw);
+    QVERIFY2(pending, "no tick is pending");
+    QCOMPARE(pending->interval, StopWatch::msec);
+    QTimerEvent event(pending->timerId);
+    QCoreApplication::sendEvent(&sw, &event);
+}
+
 } // namespace
 
 class TstStopWatch : public QObject {
@@ -37,13 +52,14 @@ private slots:
     void stopZeroesAndCancelsTheTick();
     void stopWhileStoppedOnlyTellsResting();
     void startWhileRunningOnlyTellsWorking();
-    void startResumesFromElapsedTime();
+    void startCountsFromThePress_data();
+    void startCountsFromThePress();
 
 private:
     FakeTime time;
     std::optional<QWidget> window;
     std::optional<ostrevi::BreakReminder> reminder;
-    std::optional<Probe> sw;
+    std::optional<StopWatch> sw;
 };
 
 void TstStopWatch::init()
@@ -64,7 +80,7 @@ void TstStopWatch::cleanup()
 void TstStopWatch::startsAtZero()
 {
     QCOMPARE(sw->text(), u"00:00:00"_s);
-    QVERIFY(!sw->tickPending());
+    QVERIFY(!pendingTick(*sw));
     QVERIFY(sw->findChild<QLineEdit*>()->isReadOnly());
 }
 
@@ -91,8 +107,8 @@ void TstStopWatch::ticksShowTheWallClock()
     sw->Start();
     for (double step : steps) {
         time.now += step;
-        sw->_update();
-        QVERIFY(sw->tickPending());
+        fireTick(*sw);
+        QVERIFY(pendingTick(*sw));
     }
     QCOMPARE(sw->text(), shown);
 }
@@ -104,7 +120,7 @@ void TstStopWatch::realTicksChainThemselves()
     QTRY_COMPARE(sw->text(), u"00:00:05"_s);
     time.now += 1;
     QTRY_COMPARE(sw->text(), u"00:00:06"_s);
-    QVERIFY(sw->tickPending());
+    QVERIFY(pendingTick(*sw));
 }
 
 void TstStopWatch::displayChangesOncePerSecond()
@@ -114,7 +130,7 @@ void TstStopWatch::displayChangesOncePerSecond()
     // Sixteenths of a second add up exactly, so the count cannot be off by rounding.
     for (int tick = 0; tick < 32; ++tick) {
         time.now += 0.0625;
-        sw->_update();
+        fireTick(*sw);
     }
     QCOMPARE(sw->text(), u"00:00:02"_s);
     QCOMPARE(changes.count(), 2);
@@ -125,19 +141,19 @@ void TstStopWatch::stopZeroesAndCancelsTheTick()
     QSignalSpy resting(&*sw, &StopWatch::resting);
     sw->Start();
     time.now += 125;
-    sw->_update();
+    fireTick(*sw);
     QCOMPARE(sw->text(), u"00:02:05"_s);
 
     sw->Stop();
     QCOMPARE(resting.count(), 1);
     QCOMPARE(sw->text(), u"00:00:00"_s);
-    QVERIFY(!sw->tickPending());
+    QVERIFY(!pendingTick(*sw));
 
     // The next period starts from zero, not from where the last one ended.
     time.now += 30;
     sw->Start();
     time.now += 4;
-    sw->_update();
+    fireTick(*sw);
     QCOMPARE(sw->text(), u"00:00:04"_s);
 }
 
@@ -149,7 +165,7 @@ void TstStopWatch::stopWhileStoppedOnlyTellsResting()
     sw->Stop();
     QCOMPARE(resting.count(), 2);
     QCOMPARE(changes.count(), 0);
-    QVERIFY(!sw->tickPending());
+    QVERIFY(!pendingTick(*sw));
 }
 
 void TstStopWatch::startWhileRunningOnlyTellsWorking()
@@ -161,19 +177,33 @@ void TstStopWatch::startWhileRunningOnlyTellsWorking()
     QCOMPARE(working.count(), 2);
     // Still counting from the first press.
     time.now += 1;
-    sw->_update();
+    fireTick(*sw);
     QCOMPARE(sw->text(), u"00:00:21"_s);
-    QVERIFY(sw->tickPending());
+    QVERIFY(pendingTick(*sw));
 }
 
-void TstStopWatch::startResumesFromElapsedTime()
+void TstStopWatch::startCountsFromThePress_data()
 {
-    sw->_elapsedtime = 90;
+    QTest::addColumn<bool>("afterABreak");
+    QTest::newRow("first period") << false;
+    QTest::newRow("after a break") << true;
+}
+
+void TstStopWatch::startCountsFromThePress()
+{
+    QFETCH(bool, afterABreak);
+    if (afterABreak) {
+        sw->Start();
+        time.now += 125;
+        fireTick(*sw);
+        sw->Stop();
+        time.now += 30;
+    }
     sw->Start();
+    QCOMPARE(sw->text(), u"00:00:00"_s);
+    time.now += 90;
+    fireTick(*sw);
     QCOMPARE(sw->text(), u"00:01:30"_s);
-    time.now += 10;
-    sw->_update();
-    QCOMPARE(sw->text(), u"00:01:40"_s);
 }
 
 QTEST_MAIN(TstStopWatch)

@@ -97,7 +97,8 @@ class XDisplay:
 
 
     def property(self, window, name):
-        """The values of a window's property holding atoms or windows, or None without it."""
+        """The values of a window's property of numbers (atoms, windows, a process id), or None
+        without it."""
         value = window.get_full_property(self.display.intern_atom(name), X.AnyPropertyType)
         return list(value.value) if value else None
 

@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: MIT
 #include "timer/stopwatch.h"
 
-#include "timer/breakreminder.h"
+#include "timer/reminderdialog.h"
 #include "timer/timeformat.h"
 
 #include <QLineEdit>
@@ -29,6 +29,7 @@ QString StopWatch::text() const
 void StopWatch::makeWidgets()
 {
     timestr = new QLineEdit(this);
+    timestr->setObjectName(u"timestr"_s);
     // A display, not an input: nothing typed there would ever be read.
     timestr->setReadOnly(true);
     // Out of the Tab order, which is for the controls, but named for screen readers.
@@ -44,6 +45,7 @@ void StopWatch::Start()
 {
     emit working();
     if (!_running) {
+        // Kept able to resume, on purpose, although Stop always zeroes _elapsedtime.
         _start = clock.now() - _elapsedtime;
         _update();
         _running = true;

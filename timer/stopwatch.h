@@ -37,6 +37,7 @@ signals:
 protected:
     void timerEvent(QTimerEvent* event) override;
 
+private:
     void makeWidgets();
     void _update();
     void _setTime(double elap);

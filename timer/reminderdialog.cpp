@@ -1,8 +1,8 @@
 // SPDX-FileCopyrightText: 2026 The Ostrevi developers
 // SPDX-License-Identifier: MIT
-#include "timer/breakreminder.h"
+#include "timer/reminderdialog.h"
 
-#include "timer/reminder.h"
+#include "timer/reminderrule.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -124,8 +124,8 @@ void BreakReminder::show(qint64 minutes, std::shared_ptr<void> dismissal)
     auto box = std::make_unique<QMessageBox>(QMessageBox::Information, u"休息提醒"_s,
                                              reminderText(minutes), QMessageBox::Ok);
     // Qt's modality would also swallow the main window's close request; the event filter
-    // below keeps the main window from input instead. (This resets the window flags, so it
-    // comes first.)
+    // below keeps the main window from input instead. First: changing a message box's
+    // modality sets its window flags anew, which would drop the ones set next.
     box->setWindowModality(Qt::NonModal);
     // A window of its own, not a dialog: X11 ties a dialog without a parent to the program's
     // other windows, and window managers then hide it along with a minimised main window.

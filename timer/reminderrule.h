@@ -2,6 +2,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+// The break reminder's rule: when it is due and what it says. Qt Core only; the dialog that
+// shows it is in timer/reminderdialog.h.
 #include <QString>
 
 namespace ostrevi {

@@ -2,6 +2,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+// The break reminder's dialogs and the worker threads that raise them. Needs Qt Widgets; the
+// rule it follows is in timer/reminderrule.h.
 #include "timer/clock.h"
 
 #include <QObject>

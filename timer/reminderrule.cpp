@@ -1,6 +1,6 @@
 // SPDX-FileCopyrightText: 2026 The Ostrevi developers
 // SPDX-License-Identifier: MIT
-#include "timer/reminder.h"
+#include "timer/reminderrule.h"
 
 #include <cmath>
 
@@ -11,8 +11,9 @@ using namespace Qt::Literals::StringLiterals;
 bool reminderDue(double elap, qint64 threshold)
 {
     // Exact equality, so a later second never matches. The interval limit keeps threshold × 60
-    // an exact double. A negative threshold would only be reached by a clock set back before
-    // the start, and would name a negative number of minutes worked: it never fires.
+    // an exact double. A negative threshold (a negative interval applied) could only match the
+    // negative elapsed time of a clock set back before the start, and would name a negative
+    // number of minutes worked: it never fires.
     return threshold >= 0 && std::trunc(elap) == static_cast<double>(threshold) * 60.0;
 }
 

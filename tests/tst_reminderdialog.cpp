@@ -2,11 +2,11 @@
 // SPDX-License-Identifier: MIT
 #include "app/mainwindow.h"
 #include "faketime.h"
-#include "timer/breakreminder.h"
+#include "helpers.h"
+#include "timer/reminderdialog.h"
 #include "timer/stopwatch.h"
 
 #include <QApplication>
-#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -47,7 +47,7 @@ double secondsOf(const QString& hhmmss)
 
 } // namespace
 
-class TstBreakReminder : public QObject {
+class TstReminderDialog : public QObject {
     Q_OBJECT
 
 private slots:
@@ -69,13 +69,15 @@ private slots:
     void closingWithRemindersOpenOrQueued();
 
 private:
+    ostrevi::StopWatch* stopwatch() const;
+    qint64 reminderThreshold() const;
+    void press(const char* button);
     void startWith(const QByteArray& config);
     void startWork();
     void workUntil(const QString& hhmmss);
     void type(const QString& text);
     QMessageBox* waitForReminder(qint64 minutes);
     void dismiss(QMessageBox* box);
-    QByteArray configBytes() const;
 
     std::optional<QTemporaryDir> dir;
     FakeTime time;
@@ -84,7 +86,7 @@ private:
     QStringList shown;
 };
 
-void TstBreakReminder::init()
+void TstReminderDialog::init()
 {
     dir.emplace();
     QVERIFY(dir->isValid());
@@ -92,43 +94,57 @@ void TstBreakReminder::init()
     shown.clear();
 }
 
-void TstBreakReminder::cleanup()
+void TstReminderDialog::cleanup()
 {
     window.reset();
     QTRY_VERIFY(openReminders().isEmpty());
 }
 
-void TstBreakReminder::startWith(const QByteArray& config)
+ostrevi::StopWatch* TstReminderDialog::stopwatch() const
 {
-    QFile file(dir->filePath(u"config.txt"_s));
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(config);
-    file.close();
-    window.emplace(time.clock(), file.fileName());
-    auto* display = window->sw->findChild<QLineEdit*>();
-    connect(display, &QLineEdit::textChanged, this, [this](const QString& text) { shown << text; });
+    return part<ostrevi::StopWatch>(*window, "sw");
 }
 
-void TstBreakReminder::startWork()
+qint64 TstReminderDialog::reminderThreshold() const
+{
+    return part<ostrevi::BreakReminder>(*window, "reminder")->threshold();
+}
+
+void TstReminderDialog::press(const char* button)
+{
+    QTest::mouseClick(part<QPushButton>(*window, button), Qt::LeftButton);
+}
+
+void TstReminderDialog::startWith(const QByteArray& config)
+{
+    // The window is made either way, so that a failed write fails the test without a crash.
+    const bool written = writeBytes(configIn(dir->path()), config);
+    window.emplace(time.clock(), configIn(dir->path()));
+    auto* display = part<QLineEdit>(*window, "timestr");
+    connect(display, &QLineEdit::textChanged, this, [this](const QString& text) { shown << text; });
+    QVERIFY(written);
+}
+
+void TstReminderDialog::startWork()
 {
     workStart = time.now;
-    QTest::mouseClick(window->startButton, Qt::LeftButton);
+    press("startButton");
 }
 
 // Moves the clock to that much work and lets the stopwatch's own ticks show it.
-void TstBreakReminder::workUntil(const QString& hhmmss)
+void TstReminderDialog::workUntil(const QString& hhmmss)
 {
     time.now = workStart + secondsOf(hhmmss);
     QTRY_VERIFY2(shown.contains(hhmmss), qPrintable(shown.join(u' ')));
 }
 
-void TstBreakReminder::type(const QString& text)
+void TstReminderDialog::type(const QString& text)
 {
-    window->entry_usr_pwd->setText(text);
+    part<QLineEdit>(*window, "entry_usr_pwd")->setText(text);
 }
 
 // The one open reminder, checked to name these minutes; null, with the test failed, otherwise.
-QMessageBox* TstBreakReminder::waitForReminder(qint64 minutes)
+QMessageBox* TstReminderDialog::waitForReminder(qint64 minutes)
 {
     QMessageBox* box = nullptr;
     [&] {
@@ -142,24 +158,18 @@ QMessageBox* TstBreakReminder::waitForReminder(qint64 minutes)
     return QTest::currentTestFailed() ? nullptr : box;
 }
 
-void TstBreakReminder::dismiss(QMessageBox* box)
+void TstReminderDialog::dismiss(QMessageBox* box)
 {
-    const qint64 before = window->reminder->threshold();
+    const qint64 before = reminderThreshold();
     QTest::mouseClick(box->buttons().constFirst(), Qt::LeftButton);
-    QTRY_COMPARE(window->reminder->threshold(), before + 10);
+    QTRY_COMPARE(reminderThreshold(), before + 10);
     QTRY_VERIFY(openReminders().isEmpty());
 }
 
-QByteArray TstBreakReminder::configBytes() const
-{
-    QFile file(dir->filePath(u"config.txt"_s));
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void TstBreakReminder::offMeansNoReminder()
+void TstReminderDialog::offMeansNoReminder()
 {
     startWith("45");
-    QCOMPARE(window->reminder->threshold(), 10000000);
+    QCOMPARE(reminderThreshold(), 10000000);
     startWork();
     for (const auto& at : {u"00:45:00"_s, u"01:00:00"_s, u"08:00:00"_s, u"100:00:00"_s}) {
         workUntil(at);
@@ -168,10 +178,10 @@ void TstBreakReminder::offMeansNoReminder()
     QCOMPARE(openReminders().size(), 0);
 }
 
-void TstBreakReminder::remindsAgainEveryTenMinutes()
+void TstReminderDialog::remindsAgainEveryTenMinutes()
 {
     startWith("45");
-    QTest::mouseClick(window->enableButton, Qt::LeftButton);
+    press("enableButton");
     startWork();
 
     workUntil(u"00:44:59"_s);
@@ -188,10 +198,10 @@ void TstBreakReminder::remindsAgainEveryTenMinutes()
     }
 }
 
-void TstBreakReminder::dialogLeftOpenPastTheNextReminder()
+void TstReminderDialog::dialogLeftOpenPastTheNextReminder()
 {
     startWith("45");
-    QTest::mouseClick(window->enableButton, Qt::LeftButton);
+    press("enableButton");
     startWork();
     workUntil(u"00:45:00"_s);
     QMessageBox* box = waitForReminder(45);
@@ -200,14 +210,14 @@ void TstBreakReminder::dialogLeftOpenPastTheNextReminder()
     workUntil(u"00:56:00"_s);
     QCOMPARE(openReminders().size(), 1);
     dismiss(box);
-    QCOMPARE(window->reminder->threshold(), 55);
+    QCOMPARE(reminderThreshold(), 55);
     workUntil(u"01:05:00"_s);
     workUntil(u"03:00:00"_s);
     QCOMPARE(time.sleeps, 1);
     QCOMPARE(openReminders().size(), 0);
 }
 
-void TstBreakReminder::noReminder_data()
+void TstReminderDialog::noReminder_data()
 {
     QTest::addColumn<QString>("interval");
     QTest::addColumn<QStringList>("times");
@@ -223,7 +233,7 @@ void TstBreakReminder::noReminder_data()
         << u"31"_s << QStringList{u"00:30:59"_s, u"00:31:01"_s, u"00:41:00"_s, u"02:00:00"_s};
 }
 
-void TstBreakReminder::noReminder()
+void TstReminderDialog::noReminder()
 {
     QFETCH(QString, interval);
     QFETCH(QStringList, times);
@@ -232,7 +242,7 @@ void TstBreakReminder::noReminder()
     startWork();
     workUntil(u"00:30:00"_s);
     type(interval);
-    QTest::mouseClick(window->enableButton, Qt::LeftButton);
+    press("enableButton");
     for (const QString& at : times) {
         workUntil(at);
     }
@@ -241,7 +251,7 @@ void TstBreakReminder::noReminder()
     QCOMPARE(openReminders().size(), 0);
 }
 
-void TstBreakReminder::breakWithStartUpIntervalZero()
+void TstReminderDialog::breakWithStartUpIntervalZero()
 {
     startWith("0");
     startWork();
@@ -249,33 +259,33 @@ void TstBreakReminder::breakWithStartUpIntervalZero()
     QCOMPARE(time.sleeps, 0);
 
     // The break's zeroed display matches the re-armed threshold at once.
-    QTest::mouseClick(window->breakButton, Qt::LeftButton);
+    press("breakButton");
     QMessageBox* box = waitForReminder(0);
     QVERIFY(box);
     dismiss(box);
-    QCOMPARE(window->reminder->threshold(), 10);
+    QCOMPARE(reminderThreshold(), 10);
 
     // Stopped: a break re-arms but shows no time, so nothing matches.
-    QTest::mouseClick(window->breakButton, Qt::LeftButton);
-    QCOMPARE(window->reminder->threshold(), 0);
+    press("breakButton");
+    QCOMPARE(reminderThreshold(), 0);
     QCOMPARE(time.sleeps, 1);
 }
 
-void TstBreakReminder::applyingZeroRemindsOnTheFirstTick()
+void TstReminderDialog::applyingZeroRemindsOnTheFirstTick()
 {
     startWith("60");
     type(u"0"_s);
-    QTest::mouseClick(window->enableButton, Qt::LeftButton);
+    press("enableButton");
     startWork();
     // The first tick comes with the press itself, and its reminder holds the clock.
     QCOMPARE(time.sleeps, 1);
     QMessageBox* box = waitForReminder(0);
     QVERIFY(box);
     dismiss(box);
-    QCOMPARE(window->reminder->threshold(), 10);
+    QCOMPARE(reminderThreshold(), 10);
 }
 
-void TstBreakReminder::setRest_data()
+void TstReminderDialog::setRest_data()
 {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<qint64>("threshold");
@@ -290,7 +300,7 @@ void TstBreakReminder::setRest_data()
     QTest::newRow("fraction") << u"4.5"_s << 10000000LL << "60"_ba;
 }
 
-void TstBreakReminder::setRest()
+void TstReminderDialog::setRest()
 {
     QFETCH(QString, typed);
     QFETCH(qint64, threshold);
@@ -298,39 +308,40 @@ void TstBreakReminder::setRest()
 
     startWith("60");
     type(typed);
-    QTest::mouseClick(window->enableButton, Qt::LeftButton);
-    QCOMPARE(window->reminderStatus->text(), u"已开启"_s);
-    QCOMPARE(window->reminderStatus->palette().color(QPalette::WindowText), QColor(0x0000ff));
-    QCOMPARE(window->reminder->threshold(), threshold);
-    QCOMPARE(configBytes(), file);
+    press("enableButton");
+    QCOMPARE(part<QLabel>(*window, "reminderStatus")->text(), u"已开启"_s);
+    QCOMPARE(part<QLabel>(*window, "reminderStatus")->palette().color(QPalette::WindowText),
+             QColor(0x0000ff));
+    QCOMPARE(reminderThreshold(), threshold);
+    QCOMPARE(bytesOf(configIn(dir->path())), file);
 }
 
-void TstBreakReminder::breakRearmsWithTheStartUpInterval()
+void TstReminderDialog::breakRearmsWithTheStartUpInterval()
 {
     startWith("45");
     for (const auto& interval : {u"30"_s, u"20"_s}) {
         type(interval);
-        QTest::mouseClick(window->enableButton, Qt::LeftButton);
+        press("enableButton");
     }
-    QCOMPARE(window->reminder->threshold(), 20);
-    QTest::mouseClick(window->breakButton, Qt::LeftButton);
-    QCOMPARE(window->reminder->threshold(), 45);
-    QCOMPARE(configBytes(), "20"_ba);
+    QCOMPARE(reminderThreshold(), 20);
+    press("breakButton");
+    QCOMPARE(reminderThreshold(), 45);
+    QCOMPARE(bytesOf(configIn(dir->path())), "20"_ba);
 }
 
-void TstBreakReminder::windowIsBlockedWhileAReminderIsUp()
+void TstReminderDialog::windowIsBlockedWhileAReminderIsUp()
 {
     startWith("60");
     type(u"0"_s);
-    QTest::mouseClick(window->enableButton, Qt::LeftButton);
+    press("enableButton");
     startWork();
     QMessageBox* box = waitForReminder(0);
     QVERIFY(box);
     // Neither button nor field takes input until the reminder is dismissed.
-    QTest::mouseClick(window->breakButton, Qt::LeftButton);
-    QTest::keyClicks(window->entry_usr_pwd, u"5"_s);
-    QCOMPARE(window->workStatus->text(), u"工作中"_s);
-    QCOMPARE(window->entry_usr_pwd->text(), u"0"_s);
+    press("breakButton");
+    QTest::keyClicks(part<QLineEdit>(*window, "entry_usr_pwd"), u"5"_s);
+    QCOMPARE(part<QLabel>(*window, "workStatus")->text(), u"工作中"_s);
+    QCOMPARE(part<QLineEdit>(*window, "entry_usr_pwd")->text(), u"0"_s);
     // Keys typed elsewhere do not reach it: it was shown without taking the focus.
     QVERIFY(box->testAttribute(Qt::WA_ShowWithoutActivating));
     QVERIFY(!box->parentWidget());
@@ -342,38 +353,38 @@ void TstBreakReminder::windowIsBlockedWhileAReminderIsUp()
     QVERIFY(box->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
 
     dismiss(box);
-    QTest::mouseClick(window->breakButton, Qt::LeftButton);
-    QCOMPARE(window->workStatus->text(), u"休息中"_s);
+    press("breakButton");
+    QCOMPARE(part<QLabel>(*window, "workStatus")->text(), u"休息中"_s);
 }
 
-void TstBreakReminder::concurrentDismissalsLoseNoRaise()
+void TstReminderDialog::concurrentDismissalsLoseNoRaise()
 {
     startWith("0");
     // With a start-up interval of 0, each start and each break of a running stopwatch shows
     // 00:00:00 and so raises a reminder: many workers wait at once.
-    window->sw->Stop(); // re-arms with 0; the threshold is off until then
+    stopwatch()->Stop(); // re-arms with 0; the threshold is off until then
     constexpr int cycles = 32;
     for (int i = 0; i < cycles; ++i) {
-        window->sw->Start();
-        window->sw->Stop();
+        stopwatch()->Start();
+        stopwatch()->Stop();
     }
     QTRY_COMPARE(openReminders().size(), 2 * cycles);
-    QCOMPARE(window->reminder->threshold(), 0);
+    QCOMPARE(reminderThreshold(), 0);
     // Dismissed together, their workers raise the threshold at the same moment.
     for (QMessageBox* box : openReminders()) {
         box->accept();
     }
-    QTRY_COMPARE(window->reminder->threshold(), 10 * 2 * cycles);
+    QTRY_COMPARE(reminderThreshold(), 10 * 2 * cycles);
 }
 
-void TstBreakReminder::closingWithRemindersOpenOrQueued()
+void TstReminderDialog::closingWithRemindersOpenOrQueued()
 {
     startWith("0");
-    window->sw->Stop();
-    window->sw->Start();
+    stopwatch()->Stop();
+    stopwatch()->Start();
     QTRY_COMPARE(openReminders().size(), 1);
     // A second one whose worker has not had its dialog shown yet.
-    window->sw->Stop();
+    stopwatch()->Stop();
     QCOMPARE(time.sleeps, 2);
     window.reset();
     QCOMPARE(openReminders().size(), 0);
@@ -382,5 +393,5 @@ void TstBreakReminder::closingWithRemindersOpenOrQueued()
     QCOMPARE(openReminders().size(), 0);
 }
 
-QTEST_MAIN(TstBreakReminder)
-#include "tst_breakreminder.moc"
+QTEST_MAIN(TstReminderDialog)
+#include "tst_reminderdialog.moc"
