@@ -2,7 +2,11 @@
 # SPDX-License-Identifier: MIT
 """The built program in real display servers, used as a person would use it."""
 
+import glob
+import os
+import shutil
 import sys
+import tempfile
 import time
 import unittest
 
@@ -49,10 +53,13 @@ class OnADesktop(unittest.TestCase):
         self.bus = BUS
         self.server = XServer(800, 600)
         self.addCleanup(self.server.close)
-        self.program = Program(EXECUTABLE, self.server, self.bus)
+        self.program = self.launch()
         self.addCleanup(self.program.close)
         self.window = self.server.wait_for_window("Ostrevi")
         self.x, self.y, _, _ = self.server.geometry(self.window)
+
+    def launch(self):
+        return Program(EXECUTABLE, self.server, self.bus)
 
     def press(self, x, y):
         """A click at a point of the main window's inner area."""
@@ -96,17 +103,44 @@ class ScreenReader(OnADesktop):
         self.assertIn("工作中", [label.get_name() for label in self.bus.find(frame, "label")])
 
 
-class ContextMenu(OnADesktop):
-    def test_the_fields_menu_is_in_chinese(self):
+class FieldMenu(OnADesktop):
+    def menu_entries(self):
+        """The interval field's context menu, each entry as a screen reader reads it: its
+        text and, after a tab, its shortcut where it has one."""
         self.press(200, 100)  # the interval field
         menu = self.bus.shown_by(lambda: self.server.xdotool("click", 3), "popup menu")
-        entries = [item.get_name() for item in self.bus.find(menu, "menu item")]
-        # Each with its key in brackets, and its shortcut where it has one.
+        return [item.get_name() for item in self.bus.find(menu, "menu item")]
+
+
+class ContextMenu(FieldMenu):
+    def test_the_fields_menu_is_in_chinese(self):
+        entries = self.menu_entries()
+        # Each with its key in brackets.
         for chinese in ("撤消", "重做", "剪切", "复制", "粘贴", "删除", "全选"):
             self.assertTrue(any(entry.startswith(chinese) for entry in entries), entries)
         for english in ("Undo", "Redo", "Cut", "Copy", "Paste", "Delete", "Select All"):
             self.assertFalse(any(english in entry for entry in entries), entries)
 
+
+class WithoutQtsTranslation(FieldMenu):
+    """Where Qt's translation is not installed, the program runs all the same, with Qt's own
+    texts in English: a copy of it beside a qt.conf that sends Qt to an empty folder for it."""
+
+    def launch(self):
+        folder = tempfile.TemporaryDirectory()
+        self.addCleanup(folder.cleanup)
+        executable = shutil.copy(EXECUTABLE, folder.name)
+        os.mkdir(os.path.join(folder.name, "translations"))
+        with open(os.path.join(folder.name, "qt.conf"), "w") as file:
+            file.write(f"[Paths]\nTranslations={folder.name}/translations\n")
+        # A qt.conf moves every other path too: the platform plugins are named again.
+        (plugins,) = glob.glob("/usr/lib/*/qt6/plugins")
+        return Program(executable, self.server, self.bus, env={"QT_PLUGIN_PATH": plugins})
+
+    def test_it_runs_with_qts_texts_in_english(self):
+        entries = self.menu_entries()
+        self.assertEqual([entry.split("\t")[0] for entry in entries],
+                         ["Undo", "Redo", "Cut", "Copy", "Paste", "Delete", "Select All"])
 
 class Reminder(OnADesktop):
     """Interval 0, switched on, work started: the reminder comes at once."""
