@@ -12,7 +12,7 @@ import tempfile
 import time
 import unittest
 
-from xsession import SESSION_VARIABLES, Program, XServer
+from xsession import Program, XServer, environment_on
 
 BUILD = sys.argv.pop(1)
 APP_ID = "org.ostrevi.Ostrevi"
@@ -112,11 +112,9 @@ class StartedFromTheMenu(unittest.TestCase):
     def launch(self, home, env):
         server = XServer()
         self.addCleanup(server.close)
-        environment = {k: v for k, v in os.environ.items()
-                       if not k.startswith("QT_") and k not in SESSION_VARIABLES}
+        environment = environment_on(server)
         environment.pop("XDG_CONFIG_HOME", None)
-        environment.update(server.environment, HOME=home,
-                           PATH=f"{self.prefix}/bin:{os.environ['PATH']}", **env)
+        environment.update(HOME=home, PATH=f"{self.prefix}/bin:{os.environ['PATH']}", **env)
         entry = os.path.join(self.prefix, f"share/applications/{APP_ID}.desktop")
         subprocess.run(["gio", "launch", entry], cwd=home, env=environment, check=True)
         window = server.wait_for_window("Ostrevi")

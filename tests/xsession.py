@@ -310,6 +310,15 @@ class AccessibilityBus:
 SESSION_VARIABLES = ("DISPLAY", "WAYLAND_DISPLAY", "XDG_SESSION_TYPE", "XDG_CURRENT_DESKTOP")
 
 
+def environment_on(server):
+    """This process's environment for a program shown on server, without what would choose
+    another display or change how Qt behaves."""
+    environment = {k: v for k, v in os.environ.items()
+                   if not k.startswith("QT_") and k not in SESSION_VARIABLES}
+    environment.update(server.environment)
+    return environment
+
+
 class Program:
     """The program started in a fresh, empty working folder on the given server (an XServer or
     a Weston), with extra environment variables and arguments when given."""
@@ -320,9 +329,7 @@ class Program:
         if config is not None:
             with open(os.path.join(self.folder.name, "config.txt"), "wb") as file:
                 file.write(config)
-        environment = {k: v for k, v in os.environ.items()
-                       if not k.startswith("QT_") and k not in SESSION_VARIABLES}
-        environment.update(server.environment)
+        environment = environment_on(server)
         if bus:
             environment.update(DBUS_SESSION_BUS_ADDRESS=bus.address,
                                QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
