@@ -10,9 +10,6 @@
 #include <QFile>
 #include <QObject>
 
-#include <cstdio>
-#include <cstdlib>
-
 inline QString configIn(const QString& folder)
 {
     return QDir(folder).filePath(QString::fromLatin1(ostrevi::configFileName));
@@ -37,9 +34,7 @@ template <typename T> T* part(const QObject& window, const char* name)
     auto* found = window.findChild<T*>(QLatin1StringView(name));
     if (!found) {
         // A renamed part: every test that reaches for it would fail on a null pointer.
-        std::fprintf(stderr, "the window has no %s named %s\n", T::staticMetaObject.className(),
-                     name);
-        std::abort();
+        qFatal("the window has no %s named %s", T::staticMetaObject.className(), name);
     }
     return found;
 }
