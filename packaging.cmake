@@ -43,8 +43,9 @@ set(CPACK_PACKAGE_VENDOR "The Ostrevi developers")
 set(CPACK_PACKAGE_CONTACT "The Ostrevi developers <developers@ostrevi.org>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "work timer that tells you to take a break")
 set(CPACK_PACKAGE_DESCRIPTION "Ostrevi shows how long you have been working and, when the work period
-reaches the interval you set, reminds you to get up and take a break; while
-you keep working it reminds you again every ten minutes.")
+reaches the interval you set, reminds you to get up and take a break. While
+you keep working the next reminder comes ten minutes after the one before,
+if you have dismissed that one by then.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_GENERATOR DEB)

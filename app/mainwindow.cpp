@@ -3,6 +3,7 @@
 #include "app/mainwindow.h"
 
 #include "settings/interval.h"
+#include "timer/breakreminder.h"
 #include "timer/reminderdialog.h"
 #include "timer/stopwatch.h"
 
@@ -53,9 +54,7 @@ MainWindow::MainWindow(Clock clock, const QString& configPath, QWidget* parent)
     auto* intervalLabel = place(new QLabel(u"提醒时间（分钟）: "_s, this), "intervalLabel", 50, 90);
     const qint64 rest = loadInterval(configPath);
     entry_usr_pwd = place(new QLineEdit(QString::number(rest), this), "entry_usr_pwd", 160, 90);
-    reminder = new BreakReminder(rest, clock, this);
-    reminder->setObjectName(u"reminder"_s);
-    sw = place(new StopWatch(*reminder, std::move(clock), this), "sw", 160, 50);
+    sw = place(new StopWatch(clock, this), "sw", 160, 50);
     startButton = place(new QPushButton(u"开始工作"_s, this), "startButton", 50, 150);
     breakButton = place(new QPushButton(u"起来走走"_s, this), "breakButton", 150, 150);
     enableButton = place(new QPushButton(u"开启提醒"_s, this), "enableButton", 250, 150);
@@ -69,6 +68,15 @@ MainWindow::MainWindow(Clock clock, const QString& configPath, QWidget* parent)
     setTabOrder(entry_usr_pwd, startButton);
     setTabOrder(startButton, breakButton);
     setTabOrder(breakButton, enableButton);
+
+    // The stopwatch and the break reminder know nothing of each other; the window ties them,
+    // directly, so that the check and its hold run inside the stopwatch's showing of a time,
+    // and the re-arm before anything else a break does.
+    reminder = new BreakReminder(rest, std::move(clock), this);
+    reminder->setObjectName(u"reminder"_s);
+    connect(sw, &StopWatch::aboutToShow, reminder, &BreakReminder::check, Qt::DirectConnection);
+    connect(sw, &StopWatch::aboutToStop, reminder, &BreakReminder::rearm, Qt::DirectConnection);
+    showReminders(*reminder, this);
 
     connect(startButton, &QPushButton::clicked, sw, &StopWatch::Start);
     connect(breakButton, &QPushButton::clicked, sw, &StopWatch::Stop);

@@ -21,7 +21,8 @@ class StopWatch;
 QPoint windowOrigin(QSize screen, QSize window);
 
 // The one window: the work time, the interval field, the three buttons and two indicators.
-// Each part has its member's name as its object name, for tests and tools to find it by.
+// Each part has an object name (its member's, where it is one), for tests and tools to find it
+// by.
 class MainWindow : public QWidget {
     Q_OBJECT
 

@@ -2,11 +2,14 @@
 // SPDX-License-Identifier: MIT
 //
 // The floor Ostrevi is measured against: a bare Qt Widgets window whose one read-only line
-// edit has its text re-set from a 50 ms one-shot timer chain, and nothing else.
+// edit has its text re-set from a 50 ms one-shot timer chain, and nothing else. The timer is
+// of the kind Ostrevi's is, a QBasicTimer (coarse: Qt may move it by up to 5 %, to wake up
+// together with other timers), so that both wake up alike.
 #include <QApplication>
+#include <QBasicTimer>
 #include <QElapsedTimer>
 #include <QLineEdit>
-#include <QTimer>
+#include <QTimerEvent>
 #include <QWidget>
 
 namespace {
@@ -28,12 +31,22 @@ public:
         const qint64 seconds = clock.elapsed() / 1000;
         display->setText(QString::asprintf("%02lld:%02lld:%02lld", seconds / 3600,
                                            seconds / 60 % 60, seconds % 60));
-        QTimer::singleShot(50, this, &Floor::tick);
+        timer.start(50, this);
+    }
+
+protected:
+    void timerEvent(QTimerEvent* event) override
+    {
+        if (event->timerId() == timer.timerId()) {
+            timer.stop();
+            tick();
+        }
     }
 
 private:
     QLineEdit* display = new QLineEdit(this);
     QElapsedTimer clock;
+    QBasicTimer timer;
 };
 
 } // namespace

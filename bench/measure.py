@@ -9,17 +9,15 @@ import re
 import select
 import statistics
 import subprocess
-import sys
 import tempfile
 import time
 
-sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "tests"))
-from xsession import XServer  # noqa: E402
-from Xlib import X, display  # noqa: E402
+from xsession import XServer
+from Xlib import X, display
 
 # The function each program runs once per tick, to count ticks in callgrind's output.
 TICK = {"ostrevi": "ostrevi::StopWatch::timerEvent(QTimerEvent*)",
-        "floor": "(anonymous namespace)::Floor::tick()"}
+        "floor": "(anonymous namespace)::Floor::timerEvent(QTimerEvent*)"}
 
 
 class Instance:
@@ -57,8 +55,7 @@ class Instance:
         """For Ostrevi: press 开始工作, and see the display count."""
         if self.name != "ostrevi":
             return
-        x, y, _, _ = self.server.geometry(self.window)
-        self.server.click(x + 80, y + 160)
+        self.server.press(self.window, "start")
         before = self.display_pixels()
         deadline = time.monotonic() + 30
         while self.display_pixels() == before:

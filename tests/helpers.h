@@ -2,13 +2,18 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-// What the tests share: config files staged and read back whole, and a window's parts found by
-// their object names.
+// What the tests share: config files staged and read back whole, folders that refuse a write,
+// a window's parts found by their object names, and a gate to hold threads at.
 #include "settings/intervalfile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QObject>
+
+#include <condition_variable>
+#include <mutex>
+#include <sched.h>
+#include <sys/mount.h>
 
 inline QString configIn(const QString& folder)
 {
@@ -29,6 +34,34 @@ inline QByteArray bytesOf(const QString& path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
 }
 
+// Root ignores permission bits, so a failing write is staged with real mounts in a mount
+// namespace of this process's own: a read-only bind mount, or a tmpfs too small to write to.
+inline bool privateMounts()
+{
+    static const bool ok =
+        unshare(CLONE_NEWNS) == 0 && mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
+    return ok;
+}
+
+enum class Trouble { ReadOnly, DiskFull };
+
+// Puts the trouble over the folder; false when this machine does not let the test do so.
+inline bool putOver(Trouble trouble, const QString& folder)
+{
+    const QByteArray dir = QFile::encodeName(folder);
+    if (!privateMounts()) {
+        return false;
+    }
+    if (trouble == Trouble::ReadOnly) {
+        return mount(dir, dir, nullptr, MS_BIND, nullptr) == 0 &&
+               mount(nullptr, dir, nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) == 0;
+    }
+    // One page: room for the old file, written after it, and nothing else.
+    return mount("tmpfs", dir, "tmpfs", 0, "size=4k") == 0;
+}
+
+Q_DECLARE_METATYPE(Trouble)
+
 template <typename T> T* part(const QObject& window, const char* name)
 {
     auto* found = window.findChild<T*>(QLatin1StringView(name));
@@ -38,3 +71,33 @@ template <typename T> T* part(const QObject& window, const char* name)
     }
     return found;
 }
+
+// Holds reminder workers between their dismissal and their raise until the test opens it.
+class Gate {
+public:
+    void pass()
+    {
+        std::unique_lock lock(mutex);
+        ++waiting;
+        opened.wait(lock, [this] { return open; });
+    }
+    void openUp()
+    {
+        {
+            const std::lock_guard lock(mutex);
+            open = true;
+        }
+        opened.notify_all();
+    }
+    int arrived()
+    {
+        const std::lock_guard lock(mutex);
+        return waiting;
+    }
+
+private:
+    std::mutex mutex;
+    std::condition_variable opened;
+    bool open = false;
+    int waiting = 0;
+};

@@ -10,7 +10,6 @@
 #include <QTest>
 
 #include <clocale>
-#include <sched.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 
@@ -18,32 +17,6 @@ using namespace Qt::Literals::StringLiterals;
 using namespace ostrevi;
 
 namespace {
-
-// Root ignores permission bits, so a failing write is staged with real mounts in a mount
-// namespace of this process's own: a read-only bind mount, or a tmpfs too small to write to.
-bool privateMounts()
-{
-    static const bool ok =
-        unshare(CLONE_NEWNS) == 0 && mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
-    return ok;
-}
-
-enum class Trouble { ReadOnly, DiskFull };
-
-// Puts the trouble over the folder; false when this machine does not let the test do so.
-bool putOver(Trouble trouble, const QString& folder)
-{
-    const QByteArray dir = QFile::encodeName(folder);
-    if (!privateMounts()) {
-        return false;
-    }
-    if (trouble == Trouble::ReadOnly) {
-        return mount(dir, dir, nullptr, MS_BIND, nullptr) == 0 &&
-               mount(nullptr, dir, nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) == 0;
-    }
-    // One page: room for the old file, written after it, and nothing else.
-    return mount("tmpfs", dir, "tmpfs", 0, "size=4k") == 0;
-}
 
 // Runs with an environment variable set to this value (left as it is for an empty one), as a
 // program started so sees it.
@@ -88,7 +61,6 @@ enum class Stand { NamedPipe, LinkToFile };
 
 } // namespace
 
-Q_DECLARE_METATYPE(Trouble)
 Q_DECLARE_METATYPE(Stand)
 
 class TstIntervalFile : public QObject {

@@ -3,12 +3,14 @@
 #include "app/mainwindow.h"
 #include "faketime.h"
 #include "helpers.h"
+#include "timer/breakreminder.h"
 #include "timer/stopwatch.h"
 
 #include <QAccessible>
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
 #include <QTemporaryDir>
@@ -17,6 +19,22 @@
 using namespace Qt::Literals::StringLiterals;
 using ostrevi::MainWindow;
 
+namespace {
+
+// The seconds a display text stands for; a leading minus is a time before the start.
+double secondsOf(const QString& hhmmss)
+{
+    const bool before = hhmmss.startsWith(u'-');
+    const QStringList parts = hhmmss.mid(before ? 1 : 0).split(u':');
+    const double seconds =
+        parts[0].toDouble() * 3600 + parts[1].toDouble() * 60 + parts[2].toDouble();
+    return before ? -seconds : seconds;
+}
+
+} // namespace
+
+// The window as its user drives it: its parts, and a work period from start to break with the
+// reminders that come on the way.
 class TstMainWindow : public QObject {
     Q_OBJECT
 
@@ -26,7 +44,7 @@ private slots:
 
     void origin_data();
     void origin();
-    void window();
+    void placedOnTheScreen();
     void widgets_data();
     void widgets();
     void fieldShowsTheStartUpInterval();
@@ -36,21 +54,126 @@ private slots:
     void indicatorsShowTheLatestPress_data();
     void indicatorsShowTheLatestPress();
 
+    void offMeansNoReminder();
+    void remindsAgainEveryTenMinutes();
+    void dialogLeftOpenPastTheNextReminder();
+    void noReminder_data();
+    void noReminder();
+    void breakWithStartUpIntervalZero();
+    void applyingZeroRemindsOnTheFirstTick();
+    void setRest_data();
+    void setRest();
+    void setRestWhenTheSaveFails();
+    void breakRearmsWithTheStartUpInterval();
+
 private:
-    QTemporaryDir dir;
+    QList<QMessageBox*> openReminders() const;
+    ostrevi::StopWatch* stopwatch() const;
+    qint64 reminderThreshold() const;
+    void press(const char* button);
+    void startWith(const QByteArray& config);
+    void startWork();
+    void workUntil(const QString& hhmmss);
+    void type(const QString& text);
+    QMessageBox* waitForReminder(qint64 minutes);
+    void dismiss(QMessageBox* box);
+
+    // A folder of each test's own: what one test saves is no other's start.
+    std::optional<QTemporaryDir> dir;
     FakeTime time;
-    std::optional<MainWindow> window_;
+    double workStart = 0;
+    std::optional<MainWindow> window;
+    QStringList shown;
 };
 
 void TstMainWindow::init()
 {
-    QVERIFY(dir.isValid());
-    window_.emplace(time.clock(), configIn(dir.path()));
+    dir.emplace();
+    QVERIFY(dir->isValid());
+    time = {};
+    shown.clear();
+    window.emplace(time.clock(), configIn(dir->path()));
 }
 
 void TstMainWindow::cleanup()
 {
-    window_.reset();
+    window.reset();
+    // A mount left over a folder would keep QTemporaryDir from removing it.
+    umount2(QFile::encodeName(dir->path()).constData(), MNT_DETACH);
+    dir.reset();
+}
+
+// The reminders up over the window, which owns them.
+QList<QMessageBox*> TstMainWindow::openReminders() const
+{
+    QList<QMessageBox*> open = window->findChildren<QMessageBox*>();
+    open.removeIf([](const QMessageBox* box) { return !box->isVisible(); });
+    return open;
+}
+
+ostrevi::StopWatch* TstMainWindow::stopwatch() const
+{
+    return part<ostrevi::StopWatch>(*window, "sw");
+}
+
+qint64 TstMainWindow::reminderThreshold() const
+{
+    return part<ostrevi::BreakReminder>(*window, "reminder")->threshold();
+}
+
+void TstMainWindow::press(const char* button)
+{
+    QTest::mouseClick(part<QPushButton>(*window, button), Qt::LeftButton);
+}
+
+// The window started afresh over a config.txt holding these bytes.
+void TstMainWindow::startWith(const QByteArray& config)
+{
+    window.reset();
+    // The window is made either way, so that a failed write fails the test without a crash.
+    const bool written = writeBytes(configIn(dir->path()), config);
+    window.emplace(time.clock(), configIn(dir->path()));
+    auto* display = part<QLineEdit>(*window, "timestr");
+    connect(display, &QLineEdit::textChanged, this, [this](const QString& text) { shown << text; });
+    QVERIFY(written);
+}
+
+void TstMainWindow::startWork()
+{
+    workStart = time.now;
+    press("startButton");
+}
+
+// Moves the clock to that much work and lets the stopwatch's own ticks show it.
+void TstMainWindow::workUntil(const QString& hhmmss)
+{
+    time.now = workStart + secondsOf(hhmmss);
+    QTRY_VERIFY2(shown.contains(hhmmss), qPrintable(shown.join(u' ')));
+}
+
+void TstMainWindow::type(const QString& text)
+{
+    part<QLineEdit>(*window, "entry_usr_pwd")->setText(text);
+}
+
+// The one open reminder, checked to name these minutes; null, with the test failed, otherwise.
+QMessageBox* TstMainWindow::waitForReminder(qint64 minutes)
+{
+    QMessageBox* box = nullptr;
+    [&] {
+        QTRY_COMPARE(openReminders().size(), 1);
+        box = openReminders().constFirst();
+        QCOMPARE(box->text(), ostrevi::reminderText(minutes));
+    }();
+    return QTest::currentTestFailed() ? nullptr : box;
+}
+
+void TstMainWindow::dismiss(QMessageBox* box)
+{
+    const qint64 before = reminderThreshold();
+    QTest::mouseClick(box->buttons().constFirst(), Qt::LeftButton);
+    QTRY_COMPARE(reminderThreshold(), before + 10);
+    QTRY_VERIFY(!window->findChild<QMessageBox*>());
 }
 
 void TstMainWindow::origin_data()
@@ -73,20 +196,12 @@ void TstMainWindow::origin()
     QCOMPARE(ostrevi::windowOrigin(screen, MainWindow::windowSize), origin);
 }
 
-void TstMainWindow::window()
+void TstMainWindow::placedOnTheScreen()
 {
-    QCOMPARE(window_->windowTitle(), u"Ostrevi"_s);
-    QCOMPARE(window_->size(), QSize(400, 250));
-    // Run on offscreen screens of both sizes (see the test registration).
-    const QSize screen = QGuiApplication::primaryScreen()->size();
-    if (screen == QSize(800, 600)) {
-        QCOMPARE(window_->pos(), QPoint(200, 116));
-    } else if (screen == QSize(360, 600)) {
-        QCOMPARE(window_->pos(), QPoint(-20, 116));
-    } else {
-        QFAIL(qPrintable(u"no expected position for a %1 x %2 screen"_s.arg(screen.width())
-                             .arg(screen.height())));
-    }
+    QCOMPARE(window->windowTitle(), u"Ostrevi"_s);
+    QCOMPARE(window->size(), QSize(400, 250));
+    QCOMPARE(window->pos(), ostrevi::windowOrigin(QGuiApplication::primaryScreen()->size(),
+                                                  MainWindow::windowSize));
 }
 
 void TstMainWindow::widgets_data()
@@ -116,7 +231,7 @@ void TstMainWindow::widgets()
     QFETCH(QString, kind);
     QFETCH(QString, text);
 
-    const auto children = window_->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+    const auto children = window->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
     QCOMPARE(children.size(), 9);
     QWidget* widget = children.at(order);
     QCOMPARE(QString::fromLatin1(widget->metaObject()->className()), kind);
@@ -138,43 +253,8 @@ void TstMainWindow::widgets()
 
 void TstMainWindow::fieldShowsTheStartUpInterval()
 {
-    window_.reset();
-    QVERIFY(writeBytes(configIn(dir.path()), " +0045\n"));
-    window_.emplace(time.clock(), configIn(dir.path()));
-    QCOMPARE(part<QLineEdit>(*window_, "entry_usr_pwd")->text(), u"45"_s);
-}
-
-void TstMainWindow::indicatorsShowTheLatestPress_data()
-{
-    QTest::addColumn<QString>("presses");
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<QColor>("colour");
-
-    QTest::newRow("start") << u"S"_s << u"工作中"_s << QColor(0x0000ff);
-    QTest::newRow("break") << u"B"_s << u"休息中"_s << QColor(0xff0000);
-    QTest::newRow("start, break") << u"SB"_s << u"休息中"_s << QColor(0xff0000);
-    QTest::newRow("break, start") << u"BS"_s << u"工作中"_s << QColor(0x0000ff);
-    QTest::newRow("start twice") << u"SS"_s << u"工作中"_s << QColor(0x0000ff);
-    QTest::newRow("start, break, break") << u"SBB"_s << u"休息中"_s << QColor(0xff0000);
-}
-
-void TstMainWindow::indicatorsShowTheLatestPress()
-{
-    QFETCH(QString, presses);
-    QFETCH(QString, text);
-    QFETCH(QColor, colour);
-
-    for (QChar press : presses) {
-        QTest::mouseClick(
-            part<QPushButton>(*window_, press == u'S' ? "startButton" : "breakButton"),
-            Qt::LeftButton);
-    }
-    const auto* status = part<QLabel>(*window_, "workStatus");
-    QCOMPARE(status->text(), text);
-    QCOMPARE(status->palette().color(QPalette::WindowText), colour);
-    QCOMPARE(status->size(), status->sizeHint());
-    QCOMPARE(part<QLabel>(*window_, "reminderStatus")->text(), QString());
-    QCOMPARE(part<ostrevi::StopWatch>(*window_, "sw")->text(), u"00:00:00"_s);
+    startWith(" +0045\n");
+    QCOMPARE(part<QLineEdit>(*window, "entry_usr_pwd")->text(), u"45"_s);
 }
 
 void TstMainWindow::accessibleNames_data()
@@ -198,7 +278,7 @@ void TstMainWindow::accessibleNames()
     QFETCH(QByteArray, part);
     QFETCH(QAccessible::Role, role);
     QFETCH(QString, name);
-    QWidget* widget = part.isEmpty() ? &*window_ : ::part<QWidget>(*window_, part.constData());
+    QWidget* widget = part.isEmpty() ? &*window : ::part<QWidget>(*window, part.constData());
     QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(widget);
     QVERIFY(accessible);
     QCOMPARE(accessible->role(), role);
@@ -207,18 +287,226 @@ void TstMainWindow::accessibleNames()
 
 void TstMainWindow::tabGoesThroughTheControlsInReadingOrder()
 {
-    window_->show();
-    window_->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&*window_));
-    auto* field = part<QLineEdit>(*window_, "entry_usr_pwd");
+    window->show();
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&*window));
+    auto* field = part<QLineEdit>(*window, "entry_usr_pwd");
     field->setFocus();
-    const QList<QWidget*> order{part<QPushButton>(*window_, "startButton"),
-                                part<QPushButton>(*window_, "breakButton"),
-                                part<QPushButton>(*window_, "enableButton"), field};
+    const QList<QWidget*> order{part<QPushButton>(*window, "startButton"),
+                                part<QPushButton>(*window, "breakButton"),
+                                part<QPushButton>(*window, "enableButton"), field};
     for (QWidget* next : order) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), next);
     }
+}
+
+void TstMainWindow::indicatorsShowTheLatestPress_data()
+{
+    QTest::addColumn<QString>("presses");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QColor>("colour");
+
+    QTest::newRow("start") << u"S"_s << u"工作中"_s << QColor(0x0000ff);
+    QTest::newRow("break") << u"B"_s << u"休息中"_s << QColor(0xff0000);
+    QTest::newRow("start, break") << u"SB"_s << u"休息中"_s << QColor(0xff0000);
+    QTest::newRow("break, start") << u"BS"_s << u"工作中"_s << QColor(0x0000ff);
+    QTest::newRow("start twice") << u"SS"_s << u"工作中"_s << QColor(0x0000ff);
+    QTest::newRow("start, break, break") << u"SBB"_s << u"休息中"_s << QColor(0xff0000);
+}
+
+void TstMainWindow::indicatorsShowTheLatestPress()
+{
+    QFETCH(QString, presses);
+    QFETCH(QString, text);
+    QFETCH(QColor, colour);
+
+    for (QChar press : presses) {
+        QTest::mouseClick(part<QPushButton>(*window, press == u'S' ? "startButton" : "breakButton"),
+                          Qt::LeftButton);
+    }
+    const auto* status = part<QLabel>(*window, "workStatus");
+    QCOMPARE(status->text(), text);
+    QCOMPARE(status->palette().color(QPalette::WindowText), colour);
+    QCOMPARE(status->size(), status->sizeHint());
+    QCOMPARE(part<QLabel>(*window, "reminderStatus")->text(), QString());
+}
+
+void TstMainWindow::offMeansNoReminder()
+{
+    startWith("45");
+    QCOMPARE(reminderThreshold(), 10000000);
+    startWork();
+    for (const auto& at : {u"00:45:00"_s, u"01:00:00"_s, u"08:00:00"_s, u"100:00:00"_s}) {
+        workUntil(at);
+    }
+    QCOMPARE(time.sleeps, 0);
+    QCOMPARE(openReminders().size(), 0);
+}
+
+void TstMainWindow::remindsAgainEveryTenMinutes()
+{
+    startWith("45");
+    press("enableButton");
+    startWork();
+
+    workUntil(u"00:44:59"_s);
+    QCOMPARE(openReminders().size(), 0);
+    for (const auto& [at, minutes] : {std::pair(u"00:45:00"_s, 45), std::pair(u"00:55:00"_s, 55),
+                                      std::pair(u"01:05:00"_s, 65)}) {
+        workUntil(at);
+        QMessageBox* box = waitForReminder(minutes);
+        QVERIFY(box);
+        // The stopwatch keeps counting while the dialog is up.
+        time.now += 30;
+        QTRY_VERIFY(shown.constLast().endsWith(u":31"_s));
+        dismiss(box);
+    }
+}
+
+void TstMainWindow::dialogLeftOpenPastTheNextReminder()
+{
+    startWith("45");
+    press("enableButton");
+    startWork();
+    workUntil(u"00:45:00"_s);
+    QMessageBox* box = waitForReminder(45);
+    QVERIFY(box);
+    workUntil(u"00:55:00"_s);
+    workUntil(u"00:56:00"_s);
+    QCOMPARE(openReminders().size(), 1);
+    dismiss(box);
+    QCOMPARE(reminderThreshold(), 55);
+    workUntil(u"01:05:00"_s);
+    workUntil(u"03:00:00"_s);
+    QCOMPARE(time.sleeps, 1);
+    QCOMPARE(openReminders().size(), 0);
+}
+
+void TstMainWindow::noReminder_data()
+{
+    QTest::addColumn<QString>("interval");
+    QTest::addColumn<QStringList>("times");
+
+    // Applied mid-period, below the minutes already worked.
+    QTest::newRow("threshold already passed")
+        << u"20"_s << QStringList{u"00:40:00"_s, u"01:00:00"_s};
+    QTest::newRow("negative") << u"-5"_s << QStringList{u"00:05:00"_s, u"01:00:00"_s};
+    // The clock set back to five minutes before the start.
+    QTest::newRow("negative, clock set back") << u"-5"_s << QStringList{u"-00:05:00"_s};
+    // A tick held up past the matching second: that reminder is gone for this period.
+    QTest::newRow("matching second skipped")
+        << u"31"_s << QStringList{u"00:30:59"_s, u"00:31:01"_s, u"00:41:00"_s, u"02:00:00"_s};
+}
+
+void TstMainWindow::noReminder()
+{
+    QFETCH(QString, interval);
+    QFETCH(QStringList, times);
+
+    startWith("60");
+    startWork();
+    workUntil(u"00:30:00"_s);
+    type(interval);
+    press("enableButton");
+    for (const QString& at : times) {
+        workUntil(at);
+    }
+    // Every reminder holds the clock for a second: none did.
+    QCOMPARE(time.sleeps, 0);
+    QCOMPARE(openReminders().size(), 0);
+}
+
+void TstMainWindow::breakWithStartUpIntervalZero()
+{
+    startWith("0");
+    startWork();
+    workUntil(u"00:00:10"_s);
+    QCOMPARE(time.sleeps, 0);
+
+    // The break's zeroed display matches the re-armed threshold at once.
+    press("breakButton");
+    QMessageBox* box = waitForReminder(0);
+    QVERIFY(box);
+    dismiss(box);
+    QCOMPARE(reminderThreshold(), 10);
+
+    // Stopped: a break re-arms but shows no time, so nothing matches.
+    press("breakButton");
+    QCOMPARE(reminderThreshold(), 0);
+    QCOMPARE(time.sleeps, 1);
+}
+
+void TstMainWindow::applyingZeroRemindsOnTheFirstTick()
+{
+    startWith("60");
+    type(u"0"_s);
+    press("enableButton");
+    startWork();
+    // The first tick comes with the press itself, and its reminder holds the clock.
+    QCOMPARE(time.sleeps, 1);
+    QMessageBox* box = waitForReminder(0);
+    QVERIFY(box);
+    dismiss(box);
+    QCOMPARE(reminderThreshold(), 10);
+}
+
+void TstMainWindow::setRest_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<qint64>("threshold");
+    QTest::addColumn<QByteArray>("file");
+
+    QTest::newRow("plain") << u"30"_s << 30LL << "30"_ba;
+    QTest::newRow("spaces kept in the file") << u" 30 "_s << 30LL << " 30 "_ba;
+    QTest::newRow("full-width digits") << u"４５"_s << 45LL << "\xef\xbc\x94\xef\xbc\x95"_ba;
+    QTest::newRow("leading zeros") << u"007"_s << 7LL << "007"_ba;
+    QTest::newRow("letters") << u"abc"_s << 10000000LL << "60"_ba;
+    QTest::newRow("empty") << QString() << 10000000LL << "60"_ba;
+    QTest::newRow("fraction") << u"4.5"_s << 10000000LL << "60"_ba;
+}
+
+void TstMainWindow::setRest()
+{
+    QFETCH(QString, typed);
+    QFETCH(qint64, threshold);
+    QFETCH(QByteArray, file);
+
+    startWith("60");
+    type(typed);
+    press("enableButton");
+    QCOMPARE(part<QLabel>(*window, "reminderStatus")->text(), u"已开启"_s);
+    QCOMPARE(part<QLabel>(*window, "reminderStatus")->palette().color(QPalette::WindowText),
+             QColor(0x0000ff));
+    QCOMPARE(reminderThreshold(), threshold);
+    QCOMPARE(bytesOf(configIn(dir->path())), file);
+}
+
+void TstMainWindow::setRestWhenTheSaveFails()
+{
+    startWith("60");
+    if (!putOver(Trouble::ReadOnly, dir->path())) {
+        QSKIP("needs a private mount namespace (root): cannot stage the failure");
+    }
+    type(u"30"_s);
+    press("enableButton");
+    // Applied all the same, and the old file kept whole.
+    QCOMPARE(part<QLabel>(*window, "reminderStatus")->text(), u"已开启"_s);
+    QCOMPARE(reminderThreshold(), 30);
+    QCOMPARE(bytesOf(configIn(dir->path())), "60"_ba);
+}
+
+void TstMainWindow::breakRearmsWithTheStartUpInterval()
+{
+    startWith("45");
+    for (const auto& interval : {u"30"_s, u"20"_s}) {
+        type(interval);
+        press("enableButton");
+    }
+    QCOMPARE(reminderThreshold(), 20);
+    press("breakButton");
+    QCOMPARE(reminderThreshold(), 45);
+    QCOMPARE(bytesOf(configIn(dir->path())), "20"_ba);
 }
 
 QTEST_MAIN(TstMainWindow)

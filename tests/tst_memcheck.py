@@ -57,9 +57,8 @@ class Memcheck(unittest.TestCase):
         self.addCleanup(program.close)
 
         window = server.wait_for_window("Ostrevi", timeout=120)
-        x, y, _, _ = server.geometry(window)
-        server.click(x + 180, y + 160)  # 起来走走: re-arms with the start-up interval, 0
-        server.click(x + 80, y + 160)  # 开始工作: the first tick raises a reminder
+        server.press(window, "break")  # re-arms with the start-up interval, 0
+        server.press(window, "start")  # the first tick raises a reminder
         server.wait_for_window("休息提醒", timeout=120)
         time.sleep(TICKING_SECONDS)
         server.close_window(window)

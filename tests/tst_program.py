@@ -56,24 +56,12 @@ class OnADesktop(unittest.TestCase):
         self.program = self.launch()
         self.addCleanup(self.program.close)
         self.window = self.server.wait_for_window("Ostrevi")
-        self.x, self.y, _, _ = self.server.geometry(self.window)
 
     def launch(self):
         return Program(EXECUTABLE, self.server, self.bus)
 
-    def press(self, x, y):
-        """A click at a point of the main window's inner area."""
-        self.server.click(self.x + x, self.y + y)
-
-    def press_start(self):
-        self.press(80, 160)
-
-    def press_break(self):
-        self.press(180, 160)
-
-    def press_enable(self):
-        self.press(280, 160)
-
+    def press(self, control):
+        self.server.press(self.window, control)
 
 
 class ScreenReader(OnADesktop):
@@ -107,7 +95,7 @@ class FieldMenu(OnADesktop):
     def menu_entries(self):
         """The interval field's context menu, each entry as a screen reader reads it: its
         text and, after a tab, its shortcut where it has one."""
-        self.press(200, 100)  # the interval field
+        self.press("field")
         menu = self.bus.shown_by(lambda: self.server.xdotool("click", 3), "popup menu")
         return [item.get_name() for item in self.bus.find(menu, "menu item")]
 
@@ -153,10 +141,10 @@ class Reminder(OnADesktop):
         return dialog, alert
 
     def test_reminder_comes_stays_in_front_and_lets_the_program_close(self):
-        self.press(200, 100)  # the interval field
+        self.press("field")
         self.server.xdotool("key", "ctrl+a", "type", "0")
-        self.press_enable()
-        self.press_start()
+        self.press("enable")
+        self.press("start")
 
         dialog, alert = self.wait_for_reminder()
         self.assertEqual(self.program.config(), b"0")
@@ -187,9 +175,9 @@ class Reminder(OnADesktop):
             time.sleep(0.05)
 
         # Break, switch on again with 0, start: the second reminder.
-        self.press_break()
-        self.press_enable()
-        self.press_start()
+        self.press("break")
+        self.press("enable")
+        self.press("start")
         self.wait_for_reminder()
 
         # Closing the main window with a reminder up ends the program, and cleanly.

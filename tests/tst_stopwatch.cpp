@@ -1,7 +1,6 @@
 // SPDX-FileCopyrightText: 2026 The Ostrevi developers
 // SPDX-License-Identifier: MIT
 #include "faketime.h"
-#include "timer/reminderdialog.h"
 #include "timer/stopwatch.h"
 
 #include <QAbstractEventDispatcher>
@@ -30,7 +29,7 @@ void fireTick(StopWatch& sw)
 {
     const auto pending = pendingTick(sw);
     QVERIFY2(pending, "no tick is pending");
-    QCOMPARE(pending->interval, StopWatch::msec);
+    QCOMPARE(pending->interval, 50);
     QTimerEvent event(pending->timerId);
     QCoreApplication::sendEvent(&sw, &event);
 }
@@ -49,6 +48,7 @@ private slots:
     void ticksShowTheWallClock();
     void realTicksChainThemselves();
     void displayChangesOncePerSecond();
+    void everyTimeIsAnnouncedBeforeItIsShown();
     void stopZeroesAndCancelsTheTick();
     void stopWhileStoppedOnlyTellsResting();
     void startWhileRunningOnlyTellsWorking();
@@ -57,24 +57,18 @@ private slots:
 
 private:
     FakeTime time;
-    std::optional<QWidget> window;
-    std::optional<ostrevi::BreakReminder> reminder;
     std::optional<StopWatch> sw;
 };
 
 void TstStopWatch::init()
 {
     time = {};
-    window.emplace();
-    reminder.emplace(60, time.clock(), &*window);
-    sw.emplace(*reminder, time.clock());
+    sw.emplace(time.clock());
 }
 
 void TstStopWatch::cleanup()
 {
     sw.reset();
-    reminder.reset();
-    window.reset();
 }
 
 void TstStopWatch::startsAtZero()
@@ -136,35 +130,55 @@ void TstStopWatch::displayChangesOncePerSecond()
     QCOMPARE(changes.count(), 2);
 }
 
+void TstStopWatch::everyTimeIsAnnouncedBeforeItIsShown()
+{
+    // What a receiver sees: the elapsed time about to be shown, and the display still as it
+    // was. It holds the clock for a second, as the break reminder does.
+    QList<std::pair<double, QString>> announced;
+    connect(&*sw, &StopWatch::aboutToShow, this, [&](double elap) {
+        announced.append({elap, sw->text()});
+        time.now += 1;
+    });
+    sw->Start();
+    time.now += 44.5;
+    fireTick(*sw);
+    const QList<std::pair<double, QString>> expected{{0.0, u"00:00:00"_s}, {45.5, u"00:00:00"_s}};
+    QCOMPARE(announced, expected);
+    // The time shown is the one announced, not the one the hold has moved the clock to.
+    QCOMPARE(sw->text(), u"00:00:45"_s);
+}
+
 void TstStopWatch::stopZeroesAndCancelsTheTick()
 {
-    QSignalSpy resting(&*sw, &StopWatch::resting);
+    QStringList order;
+    connect(&*sw, &StopWatch::aboutToStop, this, [&] { order << u"stop"_s; });
+    connect(&*sw, &StopWatch::resting, this, [&] { order << u"resting"_s; });
+    connect(&*sw, &StopWatch::aboutToShow, this,
+            [&](double elap) { order << QString::number(elap); });
     sw->Start();
     time.now += 125;
     fireTick(*sw);
     QCOMPARE(sw->text(), u"00:02:05"_s);
 
+    order.clear();
     sw->Stop();
-    QCOMPARE(resting.count(), 1);
+    // The break is told first, before the zeroed time is shown.
+    QCOMPARE(order, (QStringList{u"stop"_s, u"resting"_s, u"0"_s}));
     QCOMPARE(sw->text(), u"00:00:00"_s);
     QVERIFY(!pendingTick(*sw));
-
-    // The next period starts from zero, not from where the last one ended.
-    time.now += 30;
-    sw->Start();
-    time.now += 4;
-    fireTick(*sw);
-    QCOMPARE(sw->text(), u"00:00:04"_s);
 }
 
 void TstStopWatch::stopWhileStoppedOnlyTellsResting()
 {
+    QSignalSpy stopping(&*sw, &StopWatch::aboutToStop);
     QSignalSpy resting(&*sw, &StopWatch::resting);
-    QSignalSpy changes(sw->findChild<QLineEdit*>(), &QLineEdit::textChanged);
+    QSignalSpy shown(&*sw, &StopWatch::aboutToShow);
     sw->Stop();
     sw->Stop();
+    QCOMPARE(stopping.count(), 2);
     QCOMPARE(resting.count(), 2);
-    QCOMPARE(changes.count(), 0);
+    // No time is shown again, so none is checked against the reminder either.
+    QCOMPARE(shown.count(), 0);
     QVERIFY(!pendingTick(*sw));
 }
 

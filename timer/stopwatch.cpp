@@ -2,7 +2,6 @@
 // SPDX-License-Identifier: MIT
 #include "timer/stopwatch.h"
 
-#include "timer/reminderdialog.h"
 #include "timer/timeformat.h"
 
 #include <QLineEdit>
@@ -13,9 +12,8 @@ namespace ostrevi {
 
 using namespace Qt::Literals::StringLiterals;
 
-StopWatch::StopWatch(BreakReminder& reminder, Clock clock, QWidget* parent, Qt::WindowFlags f)
+StopWatch::StopWatch(Clock clock, QWidget* parent, Qt::WindowFlags f)
     : QFrame(parent, f)
-    , reminder(reminder)
     , clock(std::move(clock))
 {
     makeWidgets();
@@ -54,7 +52,7 @@ void StopWatch::Start()
 
 void StopWatch::Stop()
 {
-    reminder.rearm();
+    emit aboutToStop();
     emit resting();
     if (_running) {
         timer.stop();
@@ -85,8 +83,7 @@ void StopWatch::_update()
 
 void StopWatch::_setTime(double elap)
 {
-    // May hold this thread for a second; what is shown is still elap.
-    reminder.check(elap);
+    emit aboutToShow(elap);
     const QString text = formatElapsed(elap);
     // Twenty ticks a second but one new text a second: spare the widget the other nineteen.
     if (text != timestr->text()) {

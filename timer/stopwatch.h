@@ -11,8 +11,6 @@ class QLineEdit;
 
 namespace ostrevi {
 
-class BreakReminder;
-
 // Measures the current work period on the wall clock and shows it as HH:MM:SS.
 class StopWatch : public QFrame {
     Q_OBJECT
@@ -20,9 +18,7 @@ class StopWatch : public QFrame {
 public:
     static constexpr int msec = 50;
 
-    // Every shown time goes through the reminder's check, and every break re-arms it.
-    StopWatch(BreakReminder& reminder, Clock clock, QWidget* parent = nullptr,
-              Qt::WindowFlags f = {});
+    explicit StopWatch(Clock clock, QWidget* parent = nullptr, Qt::WindowFlags f = {});
 
     void Start();
     void Stop();
@@ -30,7 +26,12 @@ public:
     QString text() const;
 
 signals:
-    // Emitted on every press, whether or not the stopwatch changes state.
+    // Before a time is shown, with the elapsed seconds it stands for; a receiver connected
+    // directly may hold this thread, and what is shown is still elap.
+    void aboutToShow(double elap);
+    // First thing on every Stop, running or not.
+    void aboutToStop();
+    // On every press, whether or not the stopwatch changes state.
     void working();
     void resting();
 
@@ -42,7 +43,6 @@ private:
     void _update();
     void _setTime(double elap);
 
-    BreakReminder& reminder;
     Clock clock;
     double _start = 0.0;
     double _elapsedtime = 0.0;

@@ -6,8 +6,9 @@
 
 namespace ostrevi {
 
-// HH:MM:SS of the whole seconds in elap; hours grow past two digits as needed. A time before
-// the start (the wall clock set back) is shown as its distance with a leading minus sign.
+// HH:MM:SS of the whole seconds in elap, truncated toward zero; hours grow past two digits as
+// needed. A time a second or more before the start (the wall clock set back) is shown as its
+// distance with a leading minus sign; less than a second before it is 00:00:00.
 QString formatElapsed(double elap);
 
 } // namespace ostrevi

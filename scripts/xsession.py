@@ -1,7 +1,8 @@
 # SPDX-FileCopyrightText: 2026 The Ostrevi developers
 # SPDX-License-Identifier: MIT
 """Real display servers (X, and Wayland with or without Xwayland) and the built program in
-them, driven as a user would drive them."""
+them, driven as a user would drive them. Shared by the tests, bench/run and scripts/screenshot,
+which find it through PYTHONPATH."""
 
 import os
 import re
@@ -13,6 +14,11 @@ import zlib
 
 from Xlib import X, display, error, protocol
 from Xlib.protocol import display as protocol_display, event as protocol_event
+
+
+# A point inside each of the main window's controls, from the top-left corner of its inner
+# area; the window places them there whatever the desktop.
+CONTROLS = {"field": (200, 100), "start": (80, 160), "break": (180, 160), "enable": (280, 160)}
 
 
 class XDisplay:
@@ -130,6 +136,17 @@ class XDisplay:
 
     def click(self, x, y):
         self.xdotool("mousemove", x, y, "click", 1)
+
+    def origin(self, window):
+        """Where the window's inner area begins on the screen, inside any frame."""
+        position = window.translate_coords(self.display.screen().root, 0, 0)
+        return -position.x, -position.y
+
+    def press(self, window, control):
+        """A click on one of the main window's controls, named as in CONTROLS."""
+        x, y = self.origin(window)
+        dx, dy = CONTROLS[control]
+        self.click(x + dx, y + dy)
 
 
 class XServer(XDisplay):
