@@ -1,6 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The Ostrevi developers
 // SPDX-License-Identifier: MIT
 #include "app/mainwindow.h"
+#include "app/singleinstance.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -74,12 +75,19 @@ int main(int argc, char* argv[])
         "~/.config/ostrevi/config.txt) instead of config.txt in the current folder."_s);
     parser.addOption(ownFolder);
     parser.process(app);
+    const QString configPath = parser.isSet(ownFolder)
+                                   ? ostrevi::ownConfigPath()
+                                   : QString::fromLatin1(ostrevi::configFileName);
+    // Before anything reads or writes the file.
+    ostrevi::SingleInstance instance(configPath);
+    if (!instance.first()) {
+        instance.bringForwardTheRunningOne();
+        return 0;
+    }
     // After the command line, whose help is in English like the options it lists.
     translateToolkit(app);
 
-    ostrevi::MainWindow window({}, parser.isSet(ownFolder)
-                                       ? ostrevi::ownConfigPath()
-                                       : QString::fromLatin1(ostrevi::configFileName));
+    ostrevi::MainWindow window({}, configPath);
     window.show();
     return QApplication::exec();
 }

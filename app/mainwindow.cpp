@@ -9,6 +9,7 @@
 
 #include <QAccessibleWidget>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -36,7 +37,7 @@ QPoint windowOrigin(QSize screen, QSize window)
     return {(screen.width() - window.width()) / 2, (screen.height() - window.height()) / 3};
 }
 
-MainWindow::MainWindow(Clock clock, const QString& configPath, QWidget* parent)
+MainWindow::MainWindow(const Clock& clock, const QString& configPath, QWidget* parent)
     : QWidget(parent)
     , configPath(configPath)
 {
@@ -68,15 +69,21 @@ MainWindow::MainWindow(Clock clock, const QString& configPath, QWidget* parent)
     setTabOrder(entry_usr_pwd, startButton);
     setTabOrder(startButton, breakButton);
     setTabOrder(breakButton, enableButton);
+    // By keyboard alone: Return in the field applies it, and on a button presses it, as Space
+    // does (a plain window's buttons otherwise take Return only inside a dialog).
+    connect(entry_usr_pwd, &QLineEdit::returnPressed, this, &MainWindow::set_rest);
+    for (QPushButton* button : {startButton, breakButton, enableButton}) {
+        button->installEventFilter(this);
+    }
 
     // The stopwatch and the break reminder know nothing of each other; the window ties them,
     // directly, so that the check and its hold run inside the stopwatch's showing of a time,
     // and the re-arm before anything else a break does.
-    reminder = new BreakReminder(rest, std::move(clock), this);
+    reminder = new BreakReminder(rest, clock, this);
     reminder->setObjectName(u"reminder"_s);
     connect(sw, &StopWatch::aboutToShow, reminder, &BreakReminder::check, Qt::DirectConnection);
     connect(sw, &StopWatch::aboutToStop, reminder, &BreakReminder::rearm, Qt::DirectConnection);
-    showReminders(*reminder, this);
+    showReminders(*reminder, this, clock);
 
     connect(startButton, &QPushButton::clicked, sw, &StopWatch::Start);
     connect(breakButton, &QPushButton::clicked, sw, &StopWatch::Stop);
@@ -96,6 +103,19 @@ void MainWindow::set_rest()
         // As typed, spaces and all; a failed save leaves the new threshold in force.
         write_txt(configPath, text);
     }
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        auto* button = qobject_cast<QPushButton*>(watched);
+        if (button && (key == Qt::Key_Return || key == Qt::Key_Enter)) {
+            button->click();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 template <typename W> W* MainWindow::place(W* widget, const char* name, int x, int y)

@@ -29,13 +29,16 @@ class MainWindow : public QWidget {
 public:
     static constexpr QSize windowSize{400, 250};
 
-    explicit MainWindow(Clock clock = {},
+    explicit MainWindow(const Clock& clock = {},
                         const QString& configPath = QString::fromLatin1(configFileName),
                         QWidget* parent = nullptr);
 
     // The 开启提醒 button's action: applies the interval field's text to the break reminder,
     // when it is valid, and saves it as typed.
     void set_rest();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     template <typename W> W* place(W* widget, const char* name, int x, int y);

@@ -12,7 +12,7 @@ import tempfile
 import time
 import zlib
 
-from Xlib import X, display, error, protocol
+from Xlib import X, Xatom, display, error, protocol
 from Xlib.protocol import display as protocol_display, event as protocol_event
 
 
@@ -51,9 +51,13 @@ class XDisplay:
         return found
 
     def title(self, window):
+        """Its _NET_WM_NAME, or the older WM_NAME that some programs (xterm) set alone."""
         name = window.get_full_property(self.display.intern_atom("_NET_WM_NAME"),
                                         self.display.intern_atom("UTF8_STRING"))
-        return name.value.decode() if name else ""
+        if name:
+            return name.value.decode()
+        name = window.get_full_property(Xatom.WM_NAME, X.AnyPropertyType)
+        return name.value.decode("latin-1") if name else ""
 
     def wait_for_window(self, title, timeout=20):
         """The mapped top-level window with this title, once it is there."""
@@ -110,6 +114,27 @@ class XDisplay:
 
     def atom(self, name):
         return self.display.intern_atom(name)
+
+    def states(self, window):
+        """The names in the window's _NET_WM_STATE."""
+        return [self.display.get_atom_name(state)
+                for state in self.property(window, "_NET_WM_STATE") or []]
+
+    def request_state(self, window, action, state):
+        """Asks the window manager to add or remove a _NET_WM_STATE, as the window itself or a
+        pager would."""
+        event = protocol.event.ClientMessage(
+            window=window, client_type=self.atom("_NET_WM_STATE"),
+            data=(32, [{"remove": 0, "add": 1}[action], self.atom(state), 0, 1, 0]))
+        self.display.screen().root.send_event(
+            event, event_mask=X.SubstructureRedirectMask | X.SubstructureNotifyMask)
+        self.display.flush()
+
+    def root_image(self):
+        """The screen's pixels, four bytes each: blue, green, red and one unused."""
+        root = self.display.screen().root
+        _, _, width, height = self.geometry(root)
+        return width, height, root.get_image(0, 0, width, height, X.ZPixmap, 0xFFFFFFFF).data
 
     def other_program_window(self):
         """A window of another program, mapped and holding the keyboard, as if the user were

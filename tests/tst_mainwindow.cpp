@@ -51,6 +51,10 @@ private slots:
     void accessibleNames_data();
     void accessibleNames();
     void tabGoesThroughTheControlsInReadingOrder();
+    void returnInTheFieldApplies_data();
+    void returnInTheFieldApplies();
+    void returnOnAButtonPressesIt_data();
+    void returnOnAButtonPressesIt();
     void indicatorsShowTheLatestPress_data();
     void indicatorsShowTheLatestPress();
 
@@ -299,6 +303,52 @@ void TstMainWindow::tabGoesThroughTheControlsInReadingOrder()
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), next);
     }
+}
+
+void TstMainWindow::returnInTheFieldApplies_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::newRow("Return") << int(Qt::Key_Return);
+    QTest::newRow("Enter, on the keypad") << int(Qt::Key_Enter);
+}
+
+void TstMainWindow::returnInTheFieldApplies()
+{
+    QFETCH(int, key);
+    auto* field = part<QLineEdit>(*window, "entry_usr_pwd");
+    field->setText(u"30"_s);
+    QTest::keyClick(field, Qt::Key(key));
+    QCOMPARE(part<QLabel>(*window, "reminderStatus")->text(), u"已开启"_s);
+    QCOMPARE(reminderThreshold(), 30);
+    QCOMPARE(bytesOf(configIn(dir->path())), "30"_ba);
+}
+
+void TstMainWindow::returnOnAButtonPressesIt_data()
+{
+    QTest::addColumn<QByteArray>("button");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QByteArray>("indicator");
+    QTest::addColumn<QString>("shown");
+
+    for (const auto& [name, key] :
+         {std::pair("Return", Qt::Key_Return), std::pair("Enter", Qt::Key_Enter)}) {
+        QTest::addRow("%s on 开始工作", name)
+            << "startButton"_ba << int(key) << "workStatus"_ba << u"工作中"_s;
+        QTest::addRow("%s on 起来走走", name)
+            << "breakButton"_ba << int(key) << "workStatus"_ba << u"休息中"_s;
+        QTest::addRow("%s on 开启提醒", name)
+            << "enableButton"_ba << int(key) << "reminderStatus"_ba << u"已开启"_s;
+    }
+}
+
+void TstMainWindow::returnOnAButtonPressesIt()
+{
+    QFETCH(QByteArray, button);
+    QFETCH(int, key);
+    QFETCH(QByteArray, indicator);
+    QFETCH(QString, shown);
+    QTest::keyClick(part<QPushButton>(*window, button.constData()), Qt::Key(key));
+    QCOMPARE(part<QLabel>(*window, indicator.constData())->text(), shown);
 }
 
 void TstMainWindow::indicatorsShowTheLatestPress_data()

@@ -135,7 +135,7 @@ class Reminder(OnADesktop):
 
     def wait_for_reminder(self):
         dialog = self.server.wait_for_window("休息提醒")
-        alert = self.bus.wait_for(self.bus.application(self.program), "alert")
+        alert = self.bus.wait_for(self.bus.application(self.program), "notification")
         texts = [self.bus.text(label) for label in self.bus.find(alert, "label")]
         self.assertIn("你已经工作了0分钟啦，快起来走走吧~~", texts)
         return dialog, alert

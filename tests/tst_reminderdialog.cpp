@@ -5,6 +5,7 @@
 #include "timer/breakreminder.h"
 #include "timer/reminderdialog.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QLineEdit>
 #include <QMimeData>
@@ -39,7 +40,7 @@ struct Host {
         window.resize(400, 250);
         breakButton->move(150, 150);
         QObject::connect(breakButton, &QPushButton::clicked, reminder, &BreakReminder::rearm);
-        ostrevi::showReminders(*reminder, &window);
+        ostrevi::showReminders(*reminder, &window, time.clock());
         window.show();
     }
 
@@ -96,6 +97,12 @@ private slots:
     void windowTakesNoInputWhileAReminderIsUp();
     void windowWaitsForALateRaise();
     void closingWithRemindersOpenOrQueued();
+    void keysTypedAsItAppearsDoNotDismissIt_data();
+    void keysTypedAsItAppearsDoNotDismissIt();
+    void aClickAlwaysCounts();
+    void aKeyInTheWindowBringsItForward();
+    void minimisedItComesBack();
+    void announcedAsANotification();
 
 private:
     QMessageBox* fire(Host& host, qint64 threshold);
@@ -214,6 +221,100 @@ void TstReminderDialog::closingWithRemindersOpenOrQueued()
     // Nothing the workers left behind shows up later.
     QCoreApplication::processEvents();
     QCOMPARE(openReminders().size(), 0);
+}
+
+void TstReminderDialog::keysTypedAsItAppearsDoNotDismissIt_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::newRow("Return") << int(Qt::Key_Return);
+    QTest::newRow("Space") << int(Qt::Key_Space);
+    QTest::newRow("Escape") << int(Qt::Key_Escape);
+}
+
+void TstReminderDialog::keysTypedAsItAppearsDoNotDismissIt()
+{
+    QFETCH(int, key);
+    host.emplace(time);
+    QMessageBox* box = fire(*host, 45);
+    QVERIFY(box);
+    QSignalSpy finished(box, &QDialog::finished);
+    // A user typing on, a key every half second from the moment it appeared: the keyboard is
+    // never quiet for a second, so not one of the keys counts.
+    for (int i = 0; i < 20; ++i) {
+        time.now += 0.5;
+        QTest::keyClick(box->buttons().constFirst(), Qt::Key(key));
+    }
+    QVERIFY(box->isVisible());
+    QCOMPARE(finished.count(), 0);
+    // A second with no key: the next one is meant for it.
+    time.now += ostrevi::ReminderDialog::quietSeconds;
+    QTest::keyClick(box->buttons().constFirst(), Qt::Key(key));
+    QCOMPARE(finished.count(), 1);
+    QVERIFY(!box->isVisible());
+}
+
+void TstReminderDialog::aClickAlwaysCounts()
+{
+    host.emplace(time);
+    QMessageBox* box = fire(*host, 45);
+    QVERIFY(box);
+    QTest::keyClick(box->buttons().constFirst(), Qt::Key_Return);
+    QVERIFY(box->isVisible());
+    dismiss(box);
+    QVERIFY(!box->isVisible());
+}
+
+void TstReminderDialog::aKeyInTheWindowBringsItForward()
+{
+    host.emplace(time);
+    QMessageBox* box = fire(*host, 45);
+    QVERIFY(box);
+    // The user in the main window; the offscreen platform hands a new window the keyboard,
+    // which the desktops the end-to-end tests run on do not.
+    host->window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&host->window));
+    QTest::keyClick(host->field, Qt::Key_5);
+    QTRY_COMPARE(QApplication::activeWindow(), box);
+    QCOMPARE(host->field->text(), u"45"_s);
+}
+
+void TstReminderDialog::minimisedItComesBack()
+{
+    host.emplace(time);
+    QMessageBox* box = fire(*host, 45);
+    QVERIFY(box);
+    box->setWindowState(Qt::WindowMinimized);
+    QTRY_VERIFY(!box->isMinimized());
+    QVERIFY(box->isVisible());
+}
+
+void TstReminderDialog::announcedAsANotification()
+{
+    host.emplace(time);
+    QMessageBox* box = fire(*host, 45);
+    QVERIFY(box);
+    QAccessibleInterface* reminder = QAccessible::queryAccessibleInterface(box);
+    QVERIFY(reminder);
+    QCOMPARE(reminder->role(), QAccessible::Notification);
+    QCOMPARE(reminder->text(QAccessible::Name), u"休息提醒"_s);
+    // Its text and its one button, named, are there to be read and pressed.
+    QStringList labels;
+    QStringList buttons;
+    QList<QAccessibleInterface*> pending{reminder};
+    while (!pending.isEmpty()) {
+        QAccessibleInterface* node = pending.takeFirst();
+        for (int i = 0; i < node->childCount(); ++i) {
+            QAccessibleInterface* child = node->child(i);
+            if (child->role() == QAccessible::StaticText) {
+                labels << child->text(QAccessible::Name);
+            } else if (child->role() == QAccessible::Button) {
+                buttons << child->text(QAccessible::Name);
+            }
+            pending << child;
+        }
+    }
+    QVERIFY2(labels.contains(box->text()), qPrintable(labels.join(u" | ")));
+    QCOMPARE(buttons, QStringList{box->buttons().constFirst()->text()});
 }
 
 QTEST_MAIN(TstReminderDialog)

@@ -3,8 +3,11 @@
 #include "timer/reminderdialog.h"
 
 #include "timer/breakreminder.h"
+#include "timer/transienttie.h"
 
+#include <QAccessibleWidget>
 #include <QApplication>
+#include <QTimer>
 
 namespace ostrevi {
 
@@ -12,7 +15,13 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-// Everything by which a user, a drop or an input method could change what the window holds.
+bool isKey(QEvent::Type type)
+{
+    return type == QEvent::KeyPress || type == QEvent::KeyRelease ||
+           type == QEvent::ShortcutOverride;
+}
+
+// Everything by which a user, a drop or an input method could change what a window holds.
 bool isInput(QEvent::Type type)
 {
     switch (type) {
@@ -20,9 +29,6 @@ bool isInput(QEvent::Type type)
     case QEvent::MouseButtonRelease:
     case QEvent::MouseButtonDblClick:
     case QEvent::Wheel:
-    case QEvent::KeyPress:
-    case QEvent::KeyRelease:
-    case QEvent::ShortcutOverride:
     case QEvent::ContextMenu:
     case QEvent::DragEnter:
     case QEvent::DragMove:
@@ -35,42 +41,59 @@ bool isInput(QEvent::Type type)
     case QEvent::TabletRelease:
         return true;
     default:
-        return false;
+        return isKey(type);
     }
+}
+
+// Screen readers speak a window that appears without the keyboard only when it is a
+// notification; as the alert Qt makes of a message box, it would be heard only once the user
+// happened to turn to it.
+QAccessibleInterface* accessibleReminder(const QString& className, QObject* object)
+{
+    if (className == QLatin1StringView(ReminderDialog::staticMetaObject.className())) {
+        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Notification);
+    }
+    return nullptr;
 }
 
 } // namespace
 
-void showReminders(BreakReminder& reminder, QWidget* window)
+void showReminders(BreakReminder& reminder, QWidget* window, const Clock& clock)
 {
     QObject::connect(&reminder, &BreakReminder::reminderDue, window,
-                     [&reminder, window](quint64 id, qint64 minutes) {
-                         auto* dialog = new ReminderDialog(minutes, window);
+                     [&reminder, window, clock](quint64 id, qint64 minutes) {
+                         auto* dialog = new ReminderDialog(minutes, window, clock);
                          QObject::connect(dialog, &QDialog::finished, &reminder,
                                           [&reminder, id] { reminder.dismiss(id); });
-                         // Only once the raise is done may the window take a click again:
-                         // a break handled before it would be undone by the raise.
+                         // Only once the raise is done may the window take a click again: a break
+                         // handled before it would be undone by the raise.
                          QObject::connect(&reminder, &BreakReminder::reminderRaised, dialog,
                                           [dialog, id](quint64 raised) {
                                               if (raised == id) {
                                                   dialog->deleteLater();
                                               }
                                           });
-                         dialog->show();
+                         dialog->appear();
                      });
 }
 
-ReminderDialog::ReminderDialog(qint64 minutes, QWidget* window)
+ReminderDialog::ReminderDialog(qint64 minutes, QWidget* window, Clock clock)
     : QMessageBox(QMessageBox::Information, u"休息提醒"_s, reminderText(minutes), QMessageBox::Ok,
                   window)
+    , clock(std::move(clock))
 {
+    // Once per process: Qt keeps the factories in one list for the whole program.
+    [[maybe_unused]] static const bool accessibleAsNotification =
+        (QAccessible::installFactory(accessibleReminder), true);
     // Qt's modality would also swallow the main window's close request; the event filter
     // below keeps the main window from input instead. First: changing a message box's
     // modality sets its window flags anew, which would drop the ones set next.
     setWindowModality(Qt::NonModal);
     // A window of its own, not a dialog: X11 ties a dialog to the program's other windows, and
-    // window managers then hide it along with a minimised main window.
-    setWindowFlags((windowFlags() & ~Qt::WindowType_Mask) | Qt::Window | Qt::WindowStaysOnTopHint);
+    // window managers then hide it along with a minimised main window. A title to move it by
+    // and a close button, which dismisses it too, but nothing to minimise it away with.
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint);
     // Keys meant for the window the user is typing into must not dismiss it.
     setAttribute(Qt::WA_ShowWithoutActivating);
     // Closing the main window still ends the program while a reminder is up.
@@ -80,18 +103,62 @@ ReminderDialog::ReminderDialog(qint64 minutes, QWidget* window)
     qApp->installEventFilter(this);
 }
 
+ReminderDialog::~ReminderDialog() = default;
+
+void ReminderDialog::appear()
+{
+    tie = std::make_unique<TransientTie>(this);
+    lastKey = clock.now();
+    show();
+}
+
+bool ReminderDialog::keyCounts()
+{
+    if (!keysCount) {
+        const double now = clock.now();
+        keysCount = now - lastKey >= quietSeconds;
+        lastKey = now;
+    }
+    return keysCount;
+}
+
 bool ReminderDialog::eventFilter(QObject* watched, QEvent* event)
 {
     const auto* widget = qobject_cast<QWidget*>(watched);
-    if (!isInput(event->type()) || !widget || widget->window() != parentWidget()) {
+    if (!widget || !isInput(event->type())) {
         return false;
     }
-    // As with a modal dialog, a click on the window it blocks brings the reminder forward.
-    if (event->type() == QEvent::MouseButtonPress && isVisible()) {
+    const bool key = isKey(event->type());
+    if (widget->window() == this) {
+        return key && !keyCounts();
+    }
+    if (widget->window() != parentWidget()) {
+        return false;
+    }
+    // Typing in the main window is typing too, as far as the quiet second goes.
+    if (key) {
+        keyCounts();
+    }
+    // As with a modal dialog, turning to the window it blocks brings the reminder forward;
+    // the user is in this program already, so it takes the keyboard from no other.
+    if ((event->type() == QEvent::MouseButtonPress || event->type() == QEvent::KeyPress) &&
+        isVisible()) {
         raise();
         activateWindow();
     }
     return true;
+}
+
+void ReminderDialog::changeEvent(QEvent* event)
+{
+    QMessageBox::changeEvent(event);
+    // Minimised all the same, by a window manager that offers it anyway or along with the
+    // window it is tied to: it would be lost, so it comes back, on its own.
+    if (event->type() == QEvent::WindowStateChange && isMinimized()) {
+        tie.reset();
+        QTimer::singleShot(0, this,
+                           [this] { setWindowState(windowState() & ~Qt::WindowMinimized); });
+    }
 }
 
 } // namespace ostrevi

@@ -6,25 +6,50 @@
 // for is shown over the main window, which takes no input from the moment the reminder appears
 // until its worker has raised the threshold. The rule and the workers are in
 // timer/breakreminder.h.
+#include "timer/clock.h"
+
 #include <QMessageBox>
+
+#include <memory>
 
 namespace ostrevi {
 
 class BreakReminder;
+class TransientTie;
 
 // From now on, shows a dialog over window for every reminder that reminder's workers ask for.
-void showReminders(BreakReminder& reminder, QWidget* window);
+void showReminders(BreakReminder& reminder, QWidget* window, const Clock& clock);
 
-// One reminder, in front of other windows without taking the keyboard from the one the user
-// types into. It belongs to window, which it keeps from input for as long as it exists.
+// One reminder, in front of other windows, a fullscreen one in use too, without taking the
+// keyboard from the one the user types into; screen readers announce it as it appears. It
+// belongs to window, which it keeps from input for as long as it exists: a key or a click
+// there brings the reminder forward instead.
 class ReminderDialog : public QMessageBox {
     Q_OBJECT
 
 public:
-    ReminderDialog(qint64 minutes, QWidget* window);
+    // How long the keyboard must have been quiet, from the moment the reminder appears, before
+    // a key on it counts: desktops that hand every new window the keyboard would otherwise let
+    // a Return typed into another program dismiss it unread.
+    static constexpr double quietSeconds = 1.0;
+
+    ReminderDialog(qint64 minutes, QWidget* window, Clock clock);
+    ~ReminderDialog() override;
+
+    void appear();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    // Whether a key now counts, after the quiet second; a key before it starts it again.
+    bool keyCounts();
+
+    Clock clock;
+    double lastKey = 0.0;
+    bool keysCount = false;
+    std::unique_ptr<TransientTie> tie;
 };
 
 } // namespace ostrevi

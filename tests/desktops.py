@@ -1,0 +1,379 @@
+# SPDX-FileCopyrightText: 2026 The Ostrevi developers
+# SPDX-License-Identifier: MIT
+"""The desktops a reminder has to reach, each run headless: X11 window managers on an Xvfb, and
+Wayland compositors with the Xwayland server they start. Each one answers in its own terms
+which window it keeps on top of which, which one has the keyboard, and what the screen shows."""
+
+import glob
+import json
+import os
+import re
+import shutil
+import subprocess
+import tempfile
+import time
+
+from xsession import XDisplay, XServer
+
+WIDTH, HEIGHT = 1024, 768
+
+
+class Picture:
+    """A screenshot: width × height pixels, read as (red, green, blue)."""
+
+    def __init__(self, width, height, data, stride, offsets):
+        self.width, self.height = width, height
+        self.data, self.stride, self.offsets = data, stride, offsets
+        self.step = len(offsets) if len(offsets) > 3 else 3
+
+    def pixel(self, x, y):
+        at = y * self.stride + x * self.step
+        return tuple(self.data[at + offset] for offset in self.offsets[:3])
+
+
+def until(condition, timeout=10):
+    """Whether condition() comes true within timeout seconds."""
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        if condition():
+            return True
+        time.sleep(0.1)
+    return condition()
+
+
+def private_runtime(owner=None):
+    folder = tempfile.mkdtemp()
+    os.chmod(folder, 0o700)
+    if owner is not None:
+        os.chown(folder, owner, owner)
+    return folder
+
+
+class Desktop:
+    """What every desktop has: an X display for X11 programs, the environment a program finds
+    there, and the terminal the user works in."""
+
+    name = ""
+    can_minimise = True
+
+    def __init__(self):
+        self.x11 = None
+        self.environment = {}
+        self.processes = []
+
+    def start(self, command, **popen):
+        environment = {k: v for k, v in os.environ.items() if not k.startswith("QT_")}
+        environment.update(self.environment)
+        process = subprocess.Popen(command, env=environment, stdout=subprocess.DEVNULL,
+                                   stderr=subprocess.DEVNULL, **popen)
+        self.processes.append(process)
+        return process
+
+    def terminal(self, title, background):
+        """An xterm the user works in, fullscreen and holding the keyboard."""
+        process = self.start(["xterm", "-bg", background, "-T", title])
+        window = self.x11.wait_for_window(title)
+        self.x11.request_state(window, "add", "_NET_WM_STATE_FULLSCREEN")
+        assert until(lambda: "_NET_WM_STATE_FULLSCREEN" in self.x11.states(window)), \
+            f"{self.name} did not make the terminal fullscreen"
+        self.focus(window)
+        return process, window
+
+    def focus(self, window):
+        self.x11.xdotool("windowactivate", window.id)
+        assert until(lambda: self.keyboard() == self.x11.title(window)), \
+            f"{self.name} did not give {self.x11.title(window)!r} the keyboard"
+
+    def minimise(self, window):
+        self.x11.xdotool("windowminimize", window.id)
+
+    def shown(self, window):
+        """On screen as far as X11 goes: mapped, and neither minimised nor hidden."""
+        try:
+            return (window.get_attributes().map_state == 2
+                    and "_NET_WM_STATE_HIDDEN" not in self.x11.states(window))
+        except Exception:  # gone
+            return False
+
+    def screenshot(self):
+        """What the screen shows, or None where the desktop offers no way to take it."""
+        width, height, data = self.x11.root_image()
+        return Picture(width, height, data, width * 4, (2, 1, 0, 3))
+
+    def close(self):
+        # A compositor's Xwayland goes with it: its clients first. An Xvfb goes last.
+        own_server = isinstance(self.x11, XServer)
+        if self.x11 and not own_server:
+            self.x11.close()
+        for process in reversed(self.processes):
+            if process.poll() is None:
+                process.terminate()
+                try:
+                    process.wait(10)
+                except subprocess.TimeoutExpired:
+                    process.kill()
+                    process.wait()
+        if own_server:
+            self.x11.close()
+
+
+class X11WindowManager(Desktop):
+    """A window manager on an Xvfb of its own, as on an X11 desktop session."""
+
+    COMMANDS = {
+        "openbox": ["openbox", "--sm-disable"],
+        "xfwm4": ["xfwm4", "--compositor=off", "--sm-client-disable"],
+        "metacity": ["metacity", "--replace"],
+        "mutter": ["mutter", "--x11", "--replace", "--sm-disable"],
+    }
+
+    def __init__(self, name):
+        super().__init__()
+        self.name = name
+        self.x11 = XServer(WIDTH, HEIGHT)
+        self.environment = dict(self.x11.environment)
+        self.start(self.COMMANDS[name])
+        root = self.x11.display.screen().root
+        assert until(lambda: self.x11.property(root, "_NET_SUPPORTING_WM_CHECK")), \
+            f"{name} did not start"
+
+    def stacking(self):
+        """The titles of the managed windows, bottom to top."""
+        root = self.x11.display.screen().root
+        return [self.x11.title(self.x11.display.create_resource_object("window", w))
+                for w in self.x11.property(root, "_NET_CLIENT_LIST_STACKING") or []]
+
+    def on_top(self, upper, lower):
+        order = self.stacking()
+        return upper in order and lower in order and order.index(upper) > order.index(lower)
+
+    def keyboard(self):
+        active = self.x11.property(self.x11.display.screen().root, "_NET_ACTIVE_WINDOW")
+        if not active or not active[0]:
+            return None
+        return self.x11.title(self.x11.display.create_resource_object("window", active[0]))
+
+
+class MutterOnWayland(X11WindowManager):
+    """GNOME's compositor on Wayland, headless, with the Xwayland it starts: X11 programs are
+    managed by its own window manager, which tells them its stacking as any X11 one does. It has
+    no way of its own to take a screenshot (GNOME's is gnome-shell's)."""
+
+    name = "mutter on Wayland"
+
+    def __init__(self):
+        Desktop.__init__(self)
+        runtime = private_runtime()
+        log = os.path.join(runtime, "mutter.log")
+        self.environment = {"XDG_RUNTIME_DIR": runtime, "WAYLAND_DISPLAY": "wayland-ostrevi",
+                            "XDG_SESSION_TYPE": "wayland", "XDG_CURRENT_DESKTOP": "GNOME"}
+        environment = {k: v for k, v in os.environ.items()
+                       if not k.startswith("QT_") and k != "DISPLAY"}
+        environment.update(self.environment)
+        with open(log, "w") as output:
+            self.processes.append(subprocess.Popen(
+                ["mutter", "--headless", "--wayland", "--wayland-display=wayland-ostrevi",
+                 f"--virtual-monitor={WIDTH}x{HEIGHT}", "--sm-disable"],
+                env=environment, stdout=output, stderr=subprocess.STDOUT))
+
+        def display():
+            with open(log, errors="replace") as file:
+                found = re.search(r"Using public X11 display (:\d+)", file.read())
+            return found and found.group(1)
+        assert until(display), "mutter did not start its Xwayland"
+        (authority,) = glob.glob(os.path.join(runtime, ".mutter-Xwaylandauth.*"))
+        self.environment.update(DISPLAY=display(), XAUTHORITY=authority)
+        os.environ["XAUTHORITY"] = authority  # for this process's own X client
+        self.x11 = XDisplay(display())
+        self.x11.environment = dict(self.environment)
+        root = self.x11.display.screen().root
+        assert until(lambda: self.x11.property(root, "_NET_SUPPORTING_WM_CHECK")), \
+            "mutter does not manage X11 windows"
+
+    def screenshot(self):
+        return None
+
+    def close(self):
+        Desktop.close(self)
+        os.environ.pop("XAUTHORITY", None)
+
+
+class KWin(Desktop):
+    """KDE Plasma's compositor, headless, with its Xwayland. Its own view comes from KWin
+    scripts run over D-Bus, its screenshots from its ScreenShot2 interface."""
+
+    name = "kwin"
+
+    def __init__(self):
+        super().__init__()
+        runtime = private_runtime()
+        # Debian's binary has a file capability a container may not grant, and KWin's own
+        # Qt platform loads only in a program of that name: a plain copy, named alike.
+        binary = os.path.join(runtime, "bin", "kwin_wayland")
+        os.makedirs(os.path.dirname(binary))
+        shutil.copy("/usr/bin/kwin_wayland", binary)
+        ready = os.path.join(runtime, "ready")
+        script = os.path.join(runtime, "ready.sh")
+        with open(script, "w") as file:
+            file.write(f'#!/bin/sh\necho "$DISPLAY" > {ready}\n')
+        os.chmod(script, 0o755)
+        self.log = os.path.join(runtime, "kwin.log")
+        self.runtime = runtime
+        self.environment = {"XDG_RUNTIME_DIR": runtime, "WAYLAND_DISPLAY": "wayland-ostrevi",
+                            "XDG_SESSION_TYPE": "wayland", "XDG_CURRENT_DESKTOP": "KDE"}
+        environment = {k: v for k, v in os.environ.items()
+                       if not k.startswith("QT_") and k != "DISPLAY"}
+        environment.update(self.environment, KWIN_SCREENSHOT_NO_PERMISSION_CHECKS="1",
+                           QT_LOGGING_RULES="kwin_scripting=true")
+        with open(self.log, "w") as output:
+            self.processes.append(subprocess.Popen(
+                [binary, "--virtual", "--xwayland", "--socket", "wayland-ostrevi",
+                 "--width", str(WIDTH), "--height", str(HEIGHT), "--no-lockscreen",
+                 "--no-global-shortcuts", "--no-kactivities", script],
+                env=environment, stdout=output, stderr=subprocess.STDOUT))
+        assert until(lambda: os.path.exists(ready), 30), "kwin did not start its Xwayland"
+        time.sleep(0.2)
+        with open(ready) as file:
+            self.environment["DISPLAY"] = file.read().strip()
+        self.x11 = XDisplay(self.environment["DISPLAY"])
+        self.x11.environment = dict(self.environment)
+        self.scripts = 0
+
+    def script(self, body):
+        """The lines a KWin script prints, run in KWin."""
+        self.scripts += 1
+        mark = f"OSTREVI{self.scripts}|"
+        path = os.path.join(self.runtime, f"probe{self.scripts}.js")
+        with open(path, "w") as file:
+            file.write(f"function say(text) {{ print({mark!r} + text); }}\n{body}\n")
+
+        def kwin(method, *args):
+            subprocess.run(["dbus-send", "--session", "--print-reply", "--dest=org.kde.KWin",
+                            "/Scripting", f"org.kde.kwin.Scripting.{method}", *args],
+                           check=True, capture_output=True)
+        kwin("loadScript", f"string:{path}", f"string:probe{self.scripts}")
+        kwin("start")
+
+        def said():
+            with open(self.log, errors="replace") as file:
+                return [line.split(mark, 1)[1].rstrip("\n") for line in file if mark in line]
+        until(lambda: any(line == "end" for line in said()), 5)
+        kwin("unloadScript", f"string:probe{self.scripts}")
+        return [line for line in said() if line != "end"]
+
+    def stacking(self):
+        return self.script("for (const c of workspace.clientList().sort("
+                           "(a, b) => a.stackingOrder - b.stackingOrder)) say(c.caption);"
+                           " say('end');")
+
+    def on_top(self, upper, lower):
+        order = self.stacking()
+        return upper in order and lower in order and order.index(upper) > order.index(lower)
+
+    def keyboard(self):
+        said = self.script("say(workspace.activeClient ? workspace.activeClient.caption : '');"
+                           " say('end');")
+        return said[0] if said else None
+
+    def screenshot(self):
+        import gi
+        gi.require_version("Gio", "2.0")
+        from gi.repository import Gio, GLib
+        bus = Gio.bus_get_sync(Gio.BusType.SESSION, None)
+        read_end, write_end = os.pipe()
+        descriptors = Gio.UnixFDList.new_from_array([write_end])
+        reply, _ = bus.call_with_unix_fd_list_sync(
+            "org.kde.KWin", "/org/kde/KWin/ScreenShot2", "org.kde.KWin.ScreenShot2",
+            "CaptureArea", GLib.Variant("(iiuua{sv}h)", (0, 0, WIDTH, HEIGHT, {}, 0)),
+            GLib.VariantType("(a{sv})"), Gio.DBusCallFlags.NONE, -1, descriptors, None)
+        descriptors.steal_fds()
+        os.close(write_end)
+        with os.fdopen(read_end, "rb") as pipe:
+            data = pipe.read()
+        (info,) = reply.unpack()
+        # A QImage in one of its 32-bit formats: blue, green, red, alpha on this machine.
+        return Picture(info["width"], info["height"], data, info["stride"], (2, 1, 0, 3))
+
+
+class Sway(Desktop):
+    """sway, headless, with its Xwayland. It will not run as root, so it runs as nobody and lets
+    root's X11 programs in. It has no minimising. Its tree says what it shows: a window that a
+    fullscreen one covers is not visible there."""
+
+    name = "sway"
+    can_minimise = False
+    USER = 65534
+
+    def __init__(self, extra_config=""):
+        super().__init__()
+        runtime = private_runtime(self.USER)
+        ready = os.path.join(runtime, "display")
+        config = os.path.join(runtime, "config")
+        with open(config, "w") as file:
+            file.write(f"output HEADLESS-1 resolution {WIDTH}x{HEIGHT}\nxwayland force\n"
+                       f"exec sh -c 'xhost +si:localuser:root >/dev/null;"
+                       f" echo \"$DISPLAY\" > {ready}'\n{extra_config}")
+        environment = {"PATH": os.environ["PATH"], "HOME": runtime, "XDG_RUNTIME_DIR": runtime,
+                       "WLR_BACKENDS": "headless", "WLR_LIBINPUT_NO_DEVICES": "1",
+                       "WLR_RENDERER": "pixman"}
+        self.processes.append(subprocess.Popen(
+            ["setpriv", f"--reuid={self.USER}", f"--regid={self.USER}", "--clear-groups",
+             "sway", "-c", config], env=environment, stdout=subprocess.DEVNULL,
+            stderr=subprocess.DEVNULL))
+        assert until(lambda: os.path.exists(ready), 30), "sway did not start its Xwayland"
+        time.sleep(0.2)
+        with open(ready) as file:
+            display = file.read().strip()
+        (self.socket,) = glob.glob(os.path.join(runtime, "sway-ipc.*.sock"))
+        (wayland,) = [os.path.basename(p) for p in glob.glob(os.path.join(runtime, "wayland-*"))
+                      if not p.endswith(".lock")]
+        self.environment = {"DISPLAY": display, "XDG_RUNTIME_DIR": runtime,
+                            "WAYLAND_DISPLAY": wayland, "XDG_SESSION_TYPE": "wayland",
+                            "XDG_CURRENT_DESKTOP": "sway"}
+        self.x11 = XDisplay(display)
+        self.x11.environment = dict(self.environment)
+
+    def swaymsg(self, *args):
+        return subprocess.run(["swaymsg", "-s", self.socket, *args], capture_output=True,
+                              text=True, check=True).stdout
+
+    def nodes(self):
+        def walk(node):
+            yield node
+            for child in node.get("nodes", []) + node.get("floating_nodes", []):
+                yield from walk(child)
+        return list(walk(json.loads(self.swaymsg("-t", "get_tree"))))
+
+    def node(self, title):
+        return next((n for n in self.nodes() if n.get("name") == title and n.get("pid")), None)
+
+    def on_top(self, upper, lower):
+        above, below = self.node(upper), self.node(lower)
+        return bool(above and below and above["visible"]
+                    and (below["fullscreen_mode"] or below["visible"]))
+
+    def keyboard(self):
+        focused = next((n for n in self.nodes() if n.get("focused")), None)
+        return focused and focused.get("name")
+
+    def focus(self, window):
+        self.swaymsg(f"[title=\"^{self.x11.title(window)}$\"] focus")
+        assert until(lambda: self.keyboard() == self.x11.title(window))
+
+    def screenshot(self):
+        ppm = subprocess.run(["grim", "-t", "ppm", "-"], capture_output=True, check=True,
+                             env={**os.environ, **self.environment}).stdout
+        header = re.match(rb"P6\s+(\d+)\s+(\d+)\s+255\s", ppm)
+        width, height = int(header.group(1)), int(header.group(2))
+        return Picture(width, height, ppm[header.end():], width * 3, (0, 1, 2))
+
+
+DESKTOPS = {
+    "openbox": lambda: X11WindowManager("openbox"),
+    "xfwm4": lambda: X11WindowManager("xfwm4"),
+    "metacity": lambda: X11WindowManager("metacity"),
+    "mutter on X11": lambda: X11WindowManager("mutter"),
+    "mutter on Wayland": MutterOnWayland,
+    "kwin": KWin,
+    "sway": Sway,
+}
