@@ -59,17 +59,25 @@ class XDisplay:
         name = window.get_full_property(Xatom.WM_NAME, X.AnyPropertyType)
         return name.value.decode("latin-1") if name else ""
 
+    def windows_titled(self, title):
+        """The mapped windows with this title."""
+        found = []
+        for window in self.windows():
+            try:
+                if (window.get_attributes().map_state == X.IsViewable
+                        and self.title(window) == title):
+                    found.append(window)
+            except Exception:  # the window went away while we looked
+                continue
+        return found
+
     def wait_for_window(self, title, timeout=20):
         """The mapped top-level window with this title, once it is there."""
         deadline = time.monotonic() + timeout
         while time.monotonic() < deadline:
-            for window in self.windows():
-                try:
-                    if (window.get_attributes().map_state == X.IsViewable
-                            and self.title(window) == title):
-                        return window
-                except Exception:  # the window went away while we looked
-                    continue
+            found = self.windows_titled(title)
+            if found:
+                return found[0]
             time.sleep(0.05)
         raise AssertionError(f"no window titled {title!r} within {timeout} s")
 
@@ -362,14 +370,16 @@ def environment_on(server):
 
 
 class Program:
-    """The program started in a fresh, empty working folder on the given server (an XServer or
-    a Weston), with extra environment variables and arguments when given."""
+    """The program started on the given server (an XServer, a Weston, a desktop), in a fresh,
+    empty working folder or in the one given, with extra environment variables and arguments
+    when given."""
 
     def __init__(self, executable, server, bus=None, wrapper=(), config=None, env=None,
-                 args=()):
-        self.folder = tempfile.TemporaryDirectory()
+                 args=(), folder=None):
+        self.folder = tempfile.TemporaryDirectory() if folder is None else None
+        self.path = folder or self.folder.name
         if config is not None:
-            with open(os.path.join(self.folder.name, "config.txt"), "wb") as file:
+            with open(os.path.join(self.path, "config.txt"), "wb") as file:
                 file.write(config)
         environment = environment_on(server)
         if bus:
@@ -377,7 +387,7 @@ class Program:
                                QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
         environment.update(env or {})
         self.process = subprocess.Popen([*wrapper, os.path.abspath(executable), *args],
-                                        cwd=self.folder.name, env=environment)
+                                        cwd=self.path, env=environment)
 
     def platform(self):
         """Which of Qt's platforms the program has loaded: "xcb", "wayland", or both."""
@@ -387,7 +397,7 @@ class Program:
                         if library in maps)
 
     def config(self):
-        with open(os.path.join(self.folder.name, "config.txt"), "rb") as file:
+        with open(os.path.join(self.path, "config.txt"), "rb") as file:
             return file.read()
 
     def wait(self, timeout=10):
@@ -397,4 +407,5 @@ class Program:
         if self.process.poll() is None:
             self.process.kill()
             self.process.wait()
-        self.folder.cleanup()
+        if self.folder:
+            self.folder.cleanup()

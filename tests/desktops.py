@@ -9,6 +9,7 @@ import json
 import os
 import re
 import shutil
+import signal
 import subprocess
 import tempfile
 import time
@@ -131,7 +132,8 @@ class X11WindowManager(Desktop):
         super().__init__()
         self.name = name
         self.x11 = XServer(WIDTH, HEIGHT)
-        self.environment = dict(self.x11.environment)
+        # A session's own runtime folder, where a program keeps its lock.
+        self.environment = {**self.x11.environment, "XDG_RUNTIME_DIR": private_runtime()}
         self.start(self.COMMANDS[name])
         root = self.x11.display.screen().root
         assert until(lambda: self.x11.property(root, "_NET_SUPPORTING_WM_CHECK")), \
@@ -327,9 +329,11 @@ class Sway(Desktop):
         (self.socket,) = glob.glob(os.path.join(runtime, "sway-ipc.*.sock"))
         (wayland,) = [os.path.basename(p) for p in glob.glob(os.path.join(runtime, "wayland-*"))
                       if not p.endswith(".lock")]
-        self.environment = {"DISPLAY": display, "XDG_RUNTIME_DIR": runtime,
-                            "WAYLAND_DISPLAY": wayland, "XDG_SESSION_TYPE": "wayland",
-                            "XDG_CURRENT_DESKTOP": "sway"}
+        # Root's programs get a runtime folder of root's, as a session's are their user's; the
+        # compositor is named by the path of its socket.
+        self.environment = {"DISPLAY": display, "XDG_RUNTIME_DIR": private_runtime(),
+                            "WAYLAND_DISPLAY": os.path.join(runtime, wayland),
+                            "XDG_SESSION_TYPE": "wayland", "XDG_CURRENT_DESKTOP": "sway"}
         self.x11 = XDisplay(display)
         self.x11.environment = dict(self.environment)
 
@@ -366,6 +370,68 @@ class Sway(Desktop):
         header = re.match(rb"P6\s+(\d+)\s+(\d+)\s+255\s", ppm)
         width, height = int(header.group(1)), int(header.group(2))
         return Picture(width, height, ppm[header.end():], width * 3, (0, 1, 2))
+
+
+class ScreenReader:
+    """Orca, as a blind user runs it, on a desktop and an accessibility bus, with
+    speech-dispatcher's silent module. It writes what it says to its debug log, which is whole
+    only once it has ended."""
+
+    def __init__(self, desktop, bus):
+        self.folder = tempfile.mkdtemp()
+        config = os.path.join(self.folder, "speechd")
+        os.makedirs(config)
+        with open(os.path.join(config, "speechd.conf"), "w") as file:
+            file.write('DefaultModule dummy\nAddModule "dummy" "sd_dummy" ""\n')
+        socket = os.path.join(self.folder, "speechd.sock")
+        # Orca speaks only to a bus that says accessibility is on.
+        subprocess.run(["dbus-send", "--session", "--type=method_call", "--dest=org.a11y.Bus",
+                        "/org/a11y/bus", "org.freedesktop.DBus.Properties.Set",
+                        "string:org.a11y.Status", "string:IsEnabled", "variant:boolean:true"],
+                       check=True)
+        environment = {**os.environ, **desktop.environment, "HOME": self.folder,
+                       "LANG": "C.UTF-8", "SPEECHD_ADDRESS": f"unix_socket:{socket}",
+                       "GDK_BACKEND": "x11"}
+        # With no sound device it may give up; Orca logs what it says all the same.
+        self.speech = subprocess.Popen(
+            ["speech-dispatcher", "-s", "-t", "0", "-C", config, "-S", socket], env=environment,
+            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.log = os.path.join(self.folder, "orca.log")
+        preferences = os.path.join(self.folder, "orca")
+        os.makedirs(preferences)
+        self.orca = subprocess.Popen(["orca", "-u", preferences, f"--debug-file={self.log}"],
+                                     env=environment, stdout=subprocess.DEVNULL,
+                                     stderr=subprocess.DEVNULL)
+
+        def listening():
+            desk = bus.atspi.get_desktop(0)
+            return any((desk.get_child_at_index(i) or desk).get_name() == "orca"
+                       for i in range(desk.get_child_count()))
+        assert until(listening, 30), "Orca did not come up on the accessibility bus"
+
+    def stop(self):
+        """Everything Orca said, as (seconds since midnight, text)."""
+        if self.orca.poll() is None:
+            self.orca.send_signal(signal.SIGTERM)
+            self.orca.wait(30)
+            self.speech.terminate()
+            self.speech.wait(10)
+            self.said = []
+            with open(self.log, errors="replace") as file:
+                for line in file:
+                    found = re.match(
+                        r"(\d+):(\d+):([\d.]+) - SPEECH OUTPUT: '(.*?)'(\{|$)", line)
+                    if found:
+                        hours, minutes, seconds, text, _ = found.groups()
+                        self.said.append(
+                            (int(hours) * 3600 + int(minutes) * 60 + float(seconds), text))
+            shutil.rmtree(self.folder, ignore_errors=True)
+        return self.said
+
+
+def seconds_since_midnight(moment):
+    local = time.localtime(moment)
+    return local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec + moment % 1
 
 
 DESKTOPS = {

@@ -5,10 +5,14 @@ in front of it as the desktop itself stacks them and on its screen, the keyboard
 user's window, and still there when the main window, or the window the user works in, is
 minimised or closed."""
 
+import os
+import signal
 import sys
+import tempfile
+import time
 import unittest
 
-from desktops import DESKTOPS, until
+from desktops import DESKTOPS, ScreenReader, seconds_since_midnight, until
 from xsession import AccessibilityBus, Program
 
 EXECUTABLE = sys.argv.pop(1)
@@ -128,6 +132,159 @@ class OverAFullscreenWindow(unittest.TestCase):
 
     def test_sway(self):
         self.check("sway")
+
+
+class ByKeyboardAlone(unittest.TestCase):
+    """The window and its reminders used with the keyboard only, under a window manager."""
+
+    def key(self, *keys):
+        self.desktop.x11.xdotool("key", "--delay", "50", *keys)
+
+    def test_keyboard(self):
+        self.desktop = desktop = DESKTOPS["openbox"]()
+        self.addCleanup(desktop.close)
+        # Started with the interval of 0, so that a break brings a reminder at once.
+        program = Program(EXECUTABLE, desktop, BUS, config=b"0")
+        self.addCleanup(program.close)
+        main = desktop.x11.wait_for_window("Ostrevi")
+        self.assertTrue(until(lambda: desktop.keyboard() == "Ostrevi"))
+        app = BUS.application(program)
+        frame = BUS.wait_for(app, "frame", "Ostrevi")
+
+        # Return in the field applies it, and saves it as typed; the keyboard starts there.
+        self.key("ctrl+a")
+        desktop.x11.xdotool("type", "00")
+        self.key("Return")
+        self.assertTrue(until(lambda: program.config() == b"00"))
+        BUS.wait_for(frame, "label", "已开启")
+
+        # Return on 开始工作 presses it, and with the interval of 0 the reminder comes at once,
+        # leaving the keyboard where it was.
+        self.key("Tab", "Return")
+        reminder = desktop.x11.wait_for_window("休息提醒")
+        self.assertEqual(desktop.keyboard(), "Ostrevi")
+
+        # A key in the main window brings it forward with the keyboard, and changes nothing.
+        self.key("7")
+        self.assertTrue(until(lambda: desktop.keyboard() == "休息提醒"))
+        self.assertIn("00", [BUS.text(field) for field in BUS.find(frame, "text")])
+        # Once the keyboard has been quiet for a second, Return dismisses it.
+        time.sleep(1.2)
+        self.key("Return")
+        self.assertTrue(until(lambda: not desktop.shown(reminder)))
+
+        # Return on 起来走走 takes a break, which with the interval of 0 brings the next one.
+        self.assertTrue(until(lambda: desktop.keyboard() == "Ostrevi"))
+        self.key("Tab", "Return")
+        reminder = desktop.x11.wait_for_window("休息提醒")
+        # Minimised anyway, it comes back and stays; minimising the main window leaves it be.
+        desktop.minimise(reminder)
+        time.sleep(0.5)
+        self.assertTrue(until(lambda: desktop.shown(reminder), 5))
+        self.assertFalse(until(lambda: not desktop.shown(reminder), 1))
+        desktop.minimise(main)
+        self.assertTrue(until(lambda: not desktop.shown(main)))
+        self.assertTrue(desktop.shown(reminder))
+
+        # Back in the main window, from the task bar: Escape on it dismisses it too.
+        desktop.focus(main)
+        self.key("7")
+        self.assertTrue(until(lambda: desktop.keyboard() == "休息提醒"))
+        time.sleep(1.2)
+        self.key("Escape")
+        self.assertTrue(until(lambda: not desktop.shown(reminder)))
+        desktop.x11.close_window(main)
+        self.assertEqual(program.wait(10), 0)
+
+
+class HeardByAScreenReader(unittest.TestCase):
+    """With Orca running and the keyboard in another program, the reminder is spoken as it
+    appears: its title and its text."""
+
+    def test_orca_speaks_the_reminder(self):
+        desktop = DESKTOPS["openbox"]()
+        self.addCleanup(desktop.close)
+        reader = ScreenReader(desktop, BUS)
+        self.addCleanup(reader.stop)
+        _, work = desktop.terminal("work", WORK)
+        desktop.x11.request_state(work, "remove", "_NET_WM_STATE_FULLSCREEN")
+        program = Program(EXECUTABLE, desktop, BUS, config=b"0")
+        self.addCleanup(program.close)
+        BUS.wait_for(BUS.application(program), "frame", "Ostrevi")
+        desktop.focus(work)
+
+        Action = BUS.atspi.Action
+        Action.do_action(BUS.wait_for(BUS.application(program), "push button", "开启提醒"), 0)
+        pressed = seconds_since_midnight(time.time())
+        Action.do_action(BUS.wait_for(BUS.application(program), "push button", "开始工作"), 0)
+        desktop.x11.wait_for_window("休息提醒")
+        self.assertEqual(desktop.keyboard(), "work")
+        time.sleep(3)
+        said = [text for moment, text in reader.stop() if pressed <= moment <= pressed + 3]
+        self.assertIn("你已经工作了0分钟啦，快起来走走吧~~", said)
+        self.assertTrue(any("休息提醒" in text for text in said), said)
+
+        # Its button is there to be found and pressed, named.
+        reminder = BUS.wait_for(BUS.application(program), "notification", "休息提醒")
+        (button,) = BUS.find(reminder, "push button")
+        self.assertTrue(button.get_name().startswith("确定"), button.get_name())
+
+
+class OnePerIntervalFile(unittest.TestCase):
+    """A second start that would keep the same config.txt gives way to the running one."""
+
+    def setUp(self):
+        self.desktop = DESKTOPS["openbox"]()
+        self.addCleanup(self.desktop.close)
+
+    def windows(self):
+        return self.desktop.x11.windows_titled("Ostrevi")
+
+    def start(self, folder=None, **how):
+        program = Program(EXECUTABLE, self.desktop, folder=folder, **how)
+        self.addCleanup(program.close)
+        return program
+
+    def first(self, folder=None, **how):
+        program = self.start(folder, **how)
+        self.desktop.x11.wait_for_window("Ostrevi")
+        # At work in another program, with the running Ostrevi behind it.
+        _, work = self.desktop.terminal("work", WORK)
+        self.desktop.x11.request_state(work, "remove", "_NET_WM_STATE_FULLSCREEN")
+        return program
+
+    def assert_gives_way(self, second, first):
+        self.assertEqual(second.wait(10), 0)
+        self.assertEqual(len(self.windows()), 1)
+        self.assertTrue(until(lambda: self.desktop.keyboard() == "Ostrevi"),
+                        "the running one did not come forward")
+        self.assertIsNone(first.process.poll())
+
+    def test_same_folder(self):
+        folder = tempfile.mkdtemp()
+        first = self.first(folder)
+        self.assert_gives_way(self.start(folder), first)
+
+    def test_the_menus_own_folder(self):
+        home = tempfile.mkdtemp()
+        how = {"args": ["--xdg-config"], "env": {"HOME": home, "XDG_CONFIG_HOME": ""}}
+        first = self.first(**how)
+        self.assert_gives_way(self.start(**how), first)
+
+    def test_another_folder(self):
+        self.first()
+        self.start()
+        self.assertTrue(until(lambda: len(self.windows()) == 2))
+
+    def test_after_the_first_was_killed(self):
+        folder = tempfile.mkdtemp()
+        first = self.start(folder)
+        self.desktop.x11.wait_for_window("Ostrevi")
+        first.process.send_signal(signal.SIGKILL)
+        first.process.wait()
+        second = self.start(folder)
+        self.assertTrue(until(lambda: len(self.windows()) == 1))
+        self.assertIsNone(second.process.poll())
 
 
 if __name__ == "__main__":
