@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: MIT
 #include "app/mainwindow.h"
 #include "app/singleinstance.h"
+#include "platform/display.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -11,6 +12,8 @@
 #include <QLibraryInfo>
 #include <QPixmap>
 #include <QTranslator>
+
+#include <cstdio>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -26,6 +29,56 @@ void preferX11()
         qputenv("QT_QPA_PLATFORM",
                 qEnvironmentVariableIsEmpty("DISPLAY") ? "wayland;xcb" : "xcb;wayland");
     }
+}
+
+// The program's own options. The desktop menu starts the program in the home folder, where a
+// config.txt may well be another program's: the menu's entry asks for a folder of the
+// program's own instead.
+const QCommandLineOption& ownFolder()
+{
+    static const QCommandLineOption option(
+        u"xdg-config"_s,
+        u"Keep the interval in $XDG_CONFIG_HOME/ostrevi/config.txt (by default "
+        "~/.config/ostrevi/config.txt) instead of config.txt in the current folder."_s);
+    return option;
+}
+
+void describe(QCommandLineParser& parser)
+{
+    parser.setApplicationDescription(u"A work timer that tells you to get up and take a break."_s);
+    parser.addHelpOption();
+    parser.addVersionOption();
+    parser.addOption(ownFolder());
+}
+
+// Where no display is to be had: help, the version and a mistyped option as ever, and a start
+// says why it cannot, without touching config.txt.
+int withoutDisplay(int argc, char* argv[], const QString& why)
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationVersion(QStringLiteral(OSTREVI_VERSION));
+    QCommandLineParser parser;
+    describe(parser);
+    // Qt's own options, which QApplication would have taken from the command line itself, and
+    // written as Qt writes them: -platform is one option, not eight.
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    for (const auto* name : {"platform", "platformpluginpath", "platformtheme", "plugin", "display",
+                             "geometry", "qwindowgeometry", "qwindowicon", "qwindowtitle", "style",
+                             "stylesheet", "session", "name", "title"}) {
+        QCommandLineOption option(QString::fromLatin1(name), QString(), u"value"_s);
+        option.setFlags(QCommandLineOption::HiddenFromHelp);
+        parser.addOption(option);
+    }
+    for (const auto* name : {"reverse", "widgetcount", "nograb", "dograb", "sync"}) {
+        QCommandLineOption option(QString::fromLatin1(name));
+        option.setFlags(QCommandLineOption::HiddenFromHelp);
+        parser.addOption(option);
+    }
+    parser.process(app);
+    std::fprintf(stderr, "ostrevi: cannot open a display (%s).\n", qPrintable(why));
+    std::fprintf(stderr, "ostrevi: start it in a desktop session, or set DISPLAY or "
+                         "WAYLAND_DISPLAY to one.\n");
+    return 1;
 }
 
 // Qt's own texts, such as the reminder's button and the field's context menu, in Chinese like
@@ -57,6 +110,14 @@ QIcon windowIcon()
 int main(int argc, char* argv[])
 {
     preferX11();
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i) {
+        arguments << QString::fromLocal8Bit(argv[i]);
+    }
+    if (const auto why = ostrevi::whyNoDisplay(arguments)) {
+        return withoutDisplay(argc, argv, *why);
+    }
+
     QApplication app(argc, argv);
     QCoreApplication::setApplicationVersion(QStringLiteral(OSTREVI_VERSION));
     // Ties the window to the desktop entry, so that docks and window lists show its icon.
@@ -64,18 +125,9 @@ int main(int argc, char* argv[])
     QApplication::setWindowIcon(windowIcon());
 
     QCommandLineParser parser;
-    parser.setApplicationDescription(u"A work timer that tells you to get up and take a break."_s);
-    parser.addHelpOption();
-    parser.addVersionOption();
-    // The desktop menu starts the program in the home folder, where a config.txt may well be
-    // another program's: the menu's entry asks for a folder of the program's own instead.
-    const QCommandLineOption ownFolder(
-        u"xdg-config"_s,
-        u"Keep the interval in $XDG_CONFIG_HOME/ostrevi/config.txt (by default "
-        "~/.config/ostrevi/config.txt) instead of config.txt in the current folder."_s);
-    parser.addOption(ownFolder);
+    describe(parser);
     parser.process(app);
-    const QString configPath = parser.isSet(ownFolder)
+    const QString configPath = parser.isSet(ownFolder())
                                    ? ostrevi::ownConfigPath()
                                    : QString::fromLatin1(ostrevi::configFileName);
     // Before anything reads or writes the file.

@@ -205,6 +205,12 @@ class XServer(XDisplay):
         self.process.terminate()
         self.process.wait(10)
 
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *_):
+        self.close()
+
 
 class Weston:
     """A headless Wayland compositor, as a Wayland desktop session runs one, with an Xwayland

@@ -3,7 +3,8 @@
 #pragma once
 
 // What the tests share: config files staged and read back whole, folders that refuse a write,
-// a window's parts found by their object names, and a gate to hold threads at.
+// environment variables set for a while, a window's parts found by their object names, and a
+// gate to hold threads at.
 #include "settings/intervalfile.h"
 
 #include <QDir>
@@ -61,6 +62,36 @@ inline bool putOver(Trouble trouble, const QString& folder)
 }
 
 Q_DECLARE_METATYPE(Trouble)
+
+// Runs with an environment variable set to this value (left as it is for an empty one), as a
+// program started so sees it.
+class EnvironmentScope {
+public:
+    EnvironmentScope(const char* name, const QByteArray& value)
+        : name(name)
+        , old(qgetenv(name))
+        , hadOld(qEnvironmentVariableIsSet(name))
+    {
+        if (!value.isEmpty()) {
+            qputenv(name, value);
+        }
+    }
+    ~EnvironmentScope()
+    {
+        if (hadOld) {
+            qputenv(name, old);
+        } else {
+            qunsetenv(name);
+        }
+    }
+    EnvironmentScope(const EnvironmentScope&) = delete;
+    EnvironmentScope& operator=(const EnvironmentScope&) = delete;
+
+private:
+    const char* name;
+    QByteArray old;
+    bool hadOld;
+};
 
 template <typename T> T* part(const QObject& window, const char* name)
 {

@@ -18,36 +18,6 @@ using namespace ostrevi;
 
 namespace {
 
-// Runs with an environment variable set to this value (left as it is for an empty one), as a
-// program started so sees it.
-class EnvironmentScope {
-public:
-    EnvironmentScope(const char* name, const QByteArray& value)
-        : name(name)
-        , old(qgetenv(name))
-        , hadOld(qEnvironmentVariableIsSet(name))
-    {
-        if (!value.isEmpty()) {
-            qputenv(name, value);
-        }
-    }
-    ~EnvironmentScope()
-    {
-        if (hadOld) {
-            qputenv(name, old);
-        } else {
-            qunsetenv(name);
-        }
-    }
-    EnvironmentScope(const EnvironmentScope&) = delete;
-    EnvironmentScope& operator=(const EnvironmentScope&) = delete;
-
-private:
-    const char* name;
-    QByteArray old;
-    bool hadOld;
-};
-
 bool userLocaleExists()
 {
     const locale_t locale = newlocale(LC_CTYPE_MASK, "", locale_t{});

@@ -5,12 +5,13 @@
 import glob
 import os
 import shutil
+import subprocess
 import sys
 import tempfile
 import time
 import unittest
 
-from xsession import AccessibilityBus, Program, Weston, XServer
+from xsession import AccessibilityBus, Program, Weston, XServer, environment_on
 
 EXECUTABLE = sys.argv.pop(1)
 BUS = None
@@ -44,6 +45,52 @@ class StartAndClose(unittest.TestCase):
 
     def test_screen_narrower_than_the_window(self):
         self.run_on_screen(360, 600, (-20, 116))
+
+
+class WithoutADisplay(unittest.TestCase):
+    """From a terminal with no display to be had (over ssh, in a build chroot, for help2man):
+    the command line works, and a start says why it cannot, writing nothing."""
+
+    def run_here(self, *args, display=None):
+        folder = tempfile.mkdtemp()
+        self.addCleanup(shutil.rmtree, folder)
+        runtime = tempfile.mkdtemp()
+        self.addCleanup(shutil.rmtree, runtime)
+        os.chmod(runtime, 0o700)
+
+        class Nowhere:
+            environment = {"XDG_RUNTIME_DIR": runtime, **({"DISPLAY": display} if display else {})}
+        run = subprocess.run([os.path.abspath(EXECUTABLE), *args], cwd=folder,
+                             env=environment_on(Nowhere), capture_output=True, text=True,
+                             timeout=20)
+        return run, os.listdir(folder)
+
+    def test_help_and_version(self):
+        for args in (["--help"], ["-h"]):
+            run, _ = self.run_here(*args)
+            self.assertEqual(run.returncode, 0, run.stderr)
+            self.assertIn("--xdg-config", run.stdout)
+        run, _ = self.run_here("--version")
+        self.assertEqual((run.returncode, run.stdout), (0, "ostrevi 0.1.0\n"))
+
+    def test_a_mistyped_option(self):
+        run, _ = self.run_here("--xdg-confg")
+        self.assertEqual(run.returncode, 1)
+        self.assertIn("Unknown option 'xdg-confg'", run.stderr)
+
+    def test_a_start(self):
+        with XServer() as unused:
+            free = unused.name  # a display number no server answers at once this one is gone
+        for display, why in ((None, "DISPLAY is not set"),
+                             (free, f"no X server lets this program in at {free}")):
+            with self.subTest(display=display):
+                run, files = self.run_here(display=display)
+                self.assertEqual(run.returncode, 1, run.stderr)
+                lines = run.stderr.splitlines()
+                self.assertTrue(lines[0].startswith("ostrevi: cannot open a display ("), lines)
+                self.assertIn(why, lines[0])
+                self.assertLessEqual(len(lines), 2, lines)
+                self.assertEqual(files, [])
 
 
 class OnADesktop(unittest.TestCase):
