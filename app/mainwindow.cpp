@@ -15,6 +15,8 @@
 #include <QPushButton>
 #include <QScreen>
 
+#include <cmath>
+
 namespace ostrevi {
 
 using namespace Qt::Literals::StringLiterals;
@@ -28,6 +30,44 @@ QAccessibleInterface* accessibleWindow(const QString& className, QObject* object
         return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Window);
     }
     return nullptr;
+}
+
+// How bright a colour looks, and how far apart two are, as the web's accessibility guidelines
+// (WCAG 2) reckon it: 4.5 to 1 is what they ask of text.
+double luminance(const QColor& colour)
+{
+    const auto linear = [](double channel) {
+        return channel <= 0.04045 ? channel / 12.92 : std::pow((channel + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(colour.redF()) + 0.7152 * linear(colour.greenF()) +
+           0.0722 * linear(colour.blueF());
+}
+
+double contrast(const QColor& one, const QColor& other)
+{
+    const double first = luminance(one);
+    const double second = luminance(other);
+    return (std::max(first, second) + 0.05) / (std::min(first, second) + 0.05);
+}
+
+constexpr double readableContrast = 4.5;
+
+// The indicator colour as it is on a light window. On a dark one, a window darker than its
+// text, pure blue and red all but vanish (1.4:1 on Breeze Dark): there they are lightened,
+// keeping their hue, until they stand out as text should.
+QColor readableOn(const QPalette& palette, const QColor& colour)
+{
+    const QColor window = palette.color(QPalette::Window);
+    if (luminance(window) >= luminance(palette.color(QPalette::WindowText))) {
+        return colour;
+    }
+    QColor lighter = colour;
+    for (float lightness = colour.lightnessF();
+         contrast(lighter, window) < readableContrast && lightness < 1.0F;) {
+        lightness = std::min(1.0F, lightness + 0.01F);
+        lighter = QColor::fromHslF(colour.hslHueF(), colour.hslSaturationF(), lightness);
+    }
+    return lighter;
 }
 } // namespace
 
@@ -45,7 +85,11 @@ MainWindow::MainWindow(const Clock& clock, const QString& configPath, QWidget* p
     [[maybe_unused]] static const bool accessibleAsWindow =
         (QAccessible::installFactory(accessibleWindow), true);
     setWindowTitle(u"Ostrevi"_s);
-    resize(windowSize);
+    QFont text = font();
+    text.setPixelSize(textPixels);
+    setFont(text);
+    // Every widget has its fixed place in it: a smaller window would hide some.
+    setFixedSize(windowSize);
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         move(windowOrigin(screen->size(), windowSize));
     }
@@ -129,11 +173,26 @@ template <typename W> W* MainWindow::place(W* widget, const char* name, int x, i
 
 void MainWindow::showStatus(QLabel* indicator, const QString& text, const QColor& colour)
 {
+    // Kept as it is on a light window, for a change of colour scheme while it shows.
+    indicator->setProperty("statusColour", colour);
     QPalette palette = indicator->palette();
-    palette.setColor(QPalette::WindowText, colour);
+    palette.setColor(QPalette::WindowText, readableOn(this->palette(), colour));
     indicator->setPalette(palette);
     indicator->setText(text);
     indicator->adjustSize();
+}
+
+void MainWindow::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() != QEvent::PaletteChange) {
+        return;
+    }
+    for (QLabel* indicator : {workStatus, reminderStatus}) {
+        if (const QVariant colour = indicator->property("statusColour"); colour.isValid()) {
+            showStatus(indicator, indicator->text(), colour.value<QColor>());
+        }
+    }
 }
 
 } // namespace ostrevi

@@ -28,6 +28,12 @@ class MainWindow : public QWidget {
 
 public:
     static constexpr QSize windowSize{400, 250};
+    // The texts' size, in pixels like every position in the window, which it is made to fit:
+    // at the desktop's own size (10 pt under Plasma, 11 under GNOME) the interval label would
+    // run into the field, and the field and the time display under the indicators. The family
+    // is still the desktop's, and scaling (a HiDPI screen, QT_SCALE_FACTOR) scales these pixels
+    // with all the others.
+    static constexpr int textPixels = 12;
 
     explicit MainWindow(const Clock& clock = {},
                         const QString& configPath = QString::fromLatin1(configFileName),
@@ -39,6 +45,7 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     template <typename W> W* place(W* widget, const char* name, int x, int y);

@@ -16,10 +16,39 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cmath>
+
 using namespace Qt::Literals::StringLiterals;
 using ostrevi::MainWindow;
 
 namespace {
+
+// Contrast as WCAG 2 reckons it, worked out here apart from the program's own.
+double contrast(const QColor& one, const QColor& other)
+{
+    const auto luminance = [](const QColor& colour) {
+        const auto linear = [](double c) {
+            return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * linear(colour.redF()) + 0.7152 * linear(colour.greenF()) +
+               0.0722 * linear(colour.blueF());
+    };
+    const double a = luminance(one);
+    const double b = luminance(other);
+    return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
+}
+
+QPalette scheme(QColor window, QColor text)
+{
+    QPalette palette;
+    for (const auto role : {QPalette::Window, QPalette::Base, QPalette::Button}) {
+        palette.setColor(role, window);
+    }
+    for (const auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText}) {
+        palette.setColor(role, text);
+    }
+    return palette;
+}
 
 // The seconds a display text stands for; a leading minus is a time before the start.
 double secondsOf(const QString& hhmmss)
@@ -57,6 +86,11 @@ private slots:
     void returnOnAButtonPressesIt();
     void indicatorsShowTheLatestPress_data();
     void indicatorsShowTheLatestPress();
+    void nothingOverlapsAtAnyDesktopFontSize_data();
+    void nothingOverlapsAtAnyDesktopFontSize();
+    void indicatorsReadableOnADarkScheme_data();
+    void indicatorsReadableOnADarkScheme();
+    void indicatorsFollowASchemeChange();
 
     void offMeansNoReminder();
     void remindsAgainEveryTenMinutes();
@@ -259,6 +293,80 @@ void TstMainWindow::fieldShowsTheStartUpInterval()
 {
     startWith(" +0045\n");
     QCOMPARE(part<QLineEdit>(*window, "entry_usr_pwd")->text(), u"45"_s);
+}
+
+void TstMainWindow::nothingOverlapsAtAnyDesktopFontSize_data()
+{
+    QTest::addColumn<int>("points");
+    // Plasma's 10, GNOME's and Ubuntu's 11, and either side.
+    for (const int points : {9, 10, 11, 12, 14}) {
+        QTest::addRow("%d pt", points) << points;
+    }
+}
+
+void TstMainWindow::nothingOverlapsAtAnyDesktopFontSize()
+{
+    QFETCH(int, points);
+    // As the desktop's platform theme sets it before any window is made.
+    const QFont desktop = QApplication::font();
+    QFont font = desktop;
+    font.setPointSize(points);
+    QApplication::setFont(font);
+    startWith("60");
+    QApplication::setFont(desktop);
+    press("startButton");
+    press("enableButton");
+
+    const QRect inside(QPoint(0, 0), MainWindow::windowSize);
+    const auto parts = window->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+    QCOMPARE(parts.size(), 9);
+    for (const QWidget* part : parts) {
+        QVERIFY2(inside.contains(part->geometry()), qPrintable(part->objectName()));
+        for (const QWidget* other : parts) {
+            QVERIFY2(part == other || !part->geometry().intersects(other->geometry()),
+                     qPrintable(part->objectName() + u" overlaps "_s + other->objectName()));
+        }
+    }
+    QCOMPARE(window->minimumSize(), MainWindow::windowSize);
+    QCOMPARE(window->maximumSize(), MainWindow::windowSize);
+}
+
+void TstMainWindow::indicatorsReadableOnADarkScheme_data()
+{
+    QTest::addColumn<QPalette>("palette");
+    QTest::newRow("Breeze Dark") << scheme(QColor(49, 54, 59), QColor(239, 240, 241));
+    QTest::newRow("black") << scheme(Qt::black, Qt::white);
+    QTest::newRow("a grey window") << scheme(QColor(90, 90, 90), QColor(230, 230, 230));
+}
+
+void TstMainWindow::indicatorsReadableOnADarkScheme()
+{
+    QFETCH(QPalette, palette);
+    window->setPalette(palette);
+    const QColor background = palette.color(QPalette::Window);
+    for (const auto& [button, indicator, hue] : {std::tuple("startButton", "workStatus", 240),
+                                                 std::tuple("enableButton", "reminderStatus", 240),
+                                                 std::tuple("breakButton", "workStatus", 0)}) {
+        press(button);
+        const QColor shown =
+            part<QLabel>(*window, indicator)->palette().color(QPalette::WindowText);
+        // Still blue, or red, and as readable as text should be.
+        QCOMPARE(shown.hslHue(), hue);
+        QVERIFY2(shown.hslSaturationF() > 0.9F, qPrintable(shown.name()));
+        QVERIFY2(contrast(shown, background) >= 4.5,
+                 qPrintable(u"%1 on %2"_s.arg(shown.name(), background.name())));
+    }
+}
+
+void TstMainWindow::indicatorsFollowASchemeChange()
+{
+    press("startButton");
+    const auto* status = part<QLabel>(*window, "workStatus");
+    QCOMPARE(status->palette().color(QPalette::WindowText), QColor(0x0000ff));
+    window->setPalette(scheme(QColor(49, 54, 59), QColor(239, 240, 241)));
+    QVERIFY(contrast(status->palette().color(QPalette::WindowText), QColor(49, 54, 59)) >= 4.5);
+    window->setPalette(QPalette());
+    QCOMPARE(status->palette().color(QPalette::WindowText), QColor(0x0000ff));
 }
 
 void TstMainWindow::accessibleNames_data()

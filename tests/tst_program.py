@@ -232,6 +232,122 @@ class Reminder(OnADesktop):
         self.assertEqual(self.program.wait(), 0)
 
 
+BREEZE_DARK = """[Colors:Window]
+BackgroundNormal=49,54,59
+ForegroundNormal=239,240,241
+[Colors:View]
+BackgroundNormal=35,38,41
+ForegroundNormal=239,240,241
+[Colors:Button]
+BackgroundNormal=49,54,59
+ForegroundNormal=239,240,241
+"""
+
+
+def contrast(one, other):
+    """WCAG 2's contrast of two (red, green, blue) colours."""
+    def luminance(colour):
+        linear = [c / 12.92 if c <= 0.04045 else ((c + 0.055) / 1.055) ** 2.4
+                  for c in (channel / 255 for channel in colour)]
+        return 0.2126 * linear[0] + 0.7152 * linear[1] + 0.0722 * linear[2]
+    a, b = luminance(one), luminance(other)
+    return (max(a, b) + 0.05) / (min(a, b) + 0.05)
+
+
+class OnAKdeDesktop(unittest.TestCase):
+    """As a KDE Plasma user sees it: Qt takes the font and the colours from kdeglobals."""
+
+    def start(self, points, colours="", env=None, interval=b"0"):
+        home = tempfile.mkdtemp()
+        self.addCleanup(shutil.rmtree, home)
+        os.makedirs(os.path.join(home, ".config"))
+        with open(os.path.join(home, ".config", "kdeglobals"), "w") as file:
+            file.write(f"[General]\nfont=Sans Serif,{points},-1,5,50,0,0,0,0,0\n{colours}")
+        server = XServer(1024, 768)
+        self.addCleanup(server.close)
+        program = Program(EXECUTABLE, server, BUS, config=interval, env={
+            "HOME": home, "XDG_CURRENT_DESKTOP": "KDE", "KDE_FULL_SESSION": "true",
+            "KDE_SESSION_VERSION": "5", **(env or {})})
+        self.addCleanup(program.close)
+        window = server.wait_for_window("Ostrevi")
+        app = BUS.application(program)
+        frame = BUS.wait_for(app, "frame", "Ostrevi")
+        # Both indicators showing, and with an interval of 0 a reminder in the desktop's font.
+        for name in ("开启提醒", "开始工作"):
+            BUS.atspi.Action.do_action(BUS.wait_for(frame, "push button", name), 0)
+        BUS.wait_for(frame, "label", "工作中")
+        BUS.wait_for(frame, "label", "已开启")
+        return server, window, app, frame
+
+    def extents(self, accessible):
+        box = accessible.get_extents(BUS.atspi.CoordType.SCREEN)
+        return box.x, box.y, box.width, box.height
+
+    def test_nothing_overlaps_at_the_desktops_font_sizes(self):
+        widths = []
+        for points, scale in ((9, 1), (10, 1), (11, 1), (12, 1), (11, 2)):
+            with self.subTest(points=points, scale=scale):
+                server, window, app, frame = self.start(points,
+                                                        env={"QT_SCALE_FACTOR": str(scale)})
+                # Scaled on the screen; in the units the bus and the layout count in, the same.
+                self.assertEqual(server.geometry(window)[2:], (400 * scale, 250 * scale))
+                fx, fy, fw, fh = self.extents(frame)
+                self.assertEqual((fw, fh), (400, 250))
+                parts = [(role, part.get_name(), self.extents(part))
+                         for role in ("label", "text", "push button")
+                         for part in BUS.find(frame, role)]
+                self.assertEqual(len(parts), 9, parts)
+                for role, name, (x, y, w, h) in parts:
+                    self.assertTrue(fx <= x and x + w <= fx + fw and fy <= y and y + h <= fy + fh,
+                                    f"{role} {name!r} reaches past the window")
+                for i, (role, one, (x, y, w, h)) in enumerate(parts):
+                    for other_role, other, (u, v, s, t) in parts[i + 1:]:
+                        self.assertFalse(x < u + s and u < x + w and y < v + t and v < y + h,
+                                         f"{role} {one!r} overlaps {other_role} {other!r}")
+                if scale == 1:
+                    reminder = BUS.wait_for(app, "notification", "休息提醒")
+                    widths.append(self.extents(BUS.find(reminder, "label")[-1])[2])
+        # The desktop's font is in force: the reminder, which has no fixed places, grows with it.
+        self.assertEqual(widths, sorted(widths))
+        self.assertLess(widths[0], widths[-1])
+
+    def indicator_colours(self, colours):
+        """The colour each indicator's text is drawn in, and the window's around it: 休息中 in
+        red after a break, 已开启 in blue."""
+        server, window, _, frame = self.start(10, colours, interval=b"60")
+        BUS.atspi.Action.do_action(BUS.wait_for(frame, "push button", "起来走走"), 0)
+        BUS.wait_for(frame, "label", "休息中")
+        time.sleep(0.5)  # drawn
+        width, height, data = server.root_image()
+
+        def pixel(x, y):
+            at = (y * width + x) * 4
+            return data[at + 2], data[at + 1], data[at]
+        found = {}
+        for name in ("休息中", "已开启"):
+            x, y, w, h = self.extents(BUS.wait_for(frame, "label", name))
+            background = pixel(x, y)
+            inside = [pixel(i, j) for i in range(x, x + w) for j in range(y, y + h)]
+            # The text's own colour is where its strokes cover a pixel (all but) whole: the pixel
+            # that stands out most from the window.
+            strongest = max(inside, key=lambda p: sum(abs(a - b) for a, b in zip(p, background)))
+            found[name] = strongest, background
+        return found
+
+    def test_indicator_colours_on_a_light_and_a_dark_scheme(self):
+        exact = {"休息中": (255, 0, 0), "已开启": (0, 0, 255)}
+        for name, (colour, _) in self.indicator_colours("").items():
+            self.assertTrue(all(abs(a - b) <= 8 for a, b in zip(colour, exact[name])),
+                            f"{name}: {colour}")
+        for name, (colour, background) in self.indicator_colours(BREEZE_DARK).items():
+            self.assertEqual(background, (49, 54, 59))
+            own = exact[name].index(255)
+            others = [c for i, c in enumerate(colour) if i != own]
+            self.assertTrue(all(colour[own] > c + 40 for c in others),
+                            f"{name}: {colour} is not {('red', 'green', 'blue')[own]}")
+            self.assertGreaterEqual(contrast(colour, background), 4.5, f"{name}: {colour}")
+
+
 class OnWayland(unittest.TestCase):
     """A Wayland session, the default of today's desktops, with Qt's Wayland platform installed:
     Qt would choose it, and there a window can neither place itself nor stay in front."""
