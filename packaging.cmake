@@ -54,8 +54,9 @@ set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE ${OSTREVI_HOMEPAGE})
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# Beyond the libraries the binary links: every text is Chinese, so a CJK font and Qt's own
-# texts in Chinese, and Qt's platform plugins, without which no window opens.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "fonts-wqy-microhei | fonts-noto-cjk, qt6-qpa-plugins, qt6-translations-l10n")
+# Beyond the libraries the binary links: every text is Chinese, so a CJK font, and Qt's
+# platform plugins, without which no window opens. Qt's own texts in Chinese (13 MB) are worth
+# having but not needed: without them its buttons and menus are in English.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-wqy-microhei | fonts-noto-cjk, qt6-qpa-plugins")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-translations-l10n")
 include(CPack)

@@ -53,7 +53,7 @@ void describe(QCommandLineParser& parser)
 
 // Where no display is to be had: help, the version and a mistyped option as ever, and a start
 // says why it cannot, without touching config.txt.
-int withoutDisplay(int argc, char* argv[], const QString& why)
+int withoutDisplay(int argc, char** argv, const QString& why)
 {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationVersion(QStringLiteral(OSTREVI_VERSION));

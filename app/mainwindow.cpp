@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QValidator>
 
 #include <cmath>
 
@@ -69,6 +70,24 @@ QColor readableOn(const QPalette& palette, const QColor& colour)
     }
     return lighter;
 }
+// A line edit cuts what it is given at its length limit, and a cut number is another number
+// (a paste of 39,998 zeros and 45 would become 0): whatever would reach the limit is refused
+// whole instead.
+class NothingCut : public QValidator {
+public:
+    explicit NothingCut(QLineEdit* field)
+        : QValidator(field)
+        , field(field)
+    {}
+
+    State validate(QString& input, int& /*position*/) const override
+    {
+        return input.size() < field->maxLength() ? Acceptable : Invalid;
+    }
+
+private:
+    const QLineEdit* field;
+};
 } // namespace
 
 QPoint windowOrigin(QSize screen, QSize window)
@@ -110,6 +129,7 @@ MainWindow::MainWindow(const Clock& clock, const QString& configPath, QWidget* p
     // A screen reader announces the field by its label; Tab goes through the controls in the
     // order they are read.
     intervalLabel->setBuddy(entry_usr_pwd);
+    entry_usr_pwd->setValidator(new NothingCut(entry_usr_pwd));
     setTabOrder(entry_usr_pwd, startButton);
     setTabOrder(startButton, breakButton);
     setTabOrder(breakButton, enableButton);

@@ -63,17 +63,21 @@ inline bool putOver(Trouble trouble, const QString& folder)
 
 Q_DECLARE_METATYPE(Trouble)
 
-// Runs with an environment variable set to this value (left as it is for an empty one), as a
-// program started so sees it.
+// Runs with an environment variable set to this value, as a program started so sees it. An
+// empty value leaves the variable as it is, or with Empty::Unsets, unsets it.
 class EnvironmentScope {
 public:
-    EnvironmentScope(const char* name, const QByteArray& value)
+    enum class Empty { Keeps, Unsets };
+
+    EnvironmentScope(const char* name, const QByteArray& value, Empty empty = Empty::Keeps)
         : name(name)
         , old(qgetenv(name))
         , hadOld(qEnvironmentVariableIsSet(name))
     {
         if (!value.isEmpty()) {
             qputenv(name, value);
+        } else if (empty == Empty::Unsets) {
+            qunsetenv(name);
         }
     }
     ~EnvironmentScope()

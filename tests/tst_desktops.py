@@ -50,17 +50,20 @@ class OverAFullscreenWindow(unittest.TestCase):
         self.assertTrue(until(lambda: desktop.on_top("休息提醒", work), 5),
                         f"not in front of {work!r} on {desktop.name}")
         self.assertTrue(desktop.shown(reminder))
-        picture = desktop.screenshot()
-        if picture is None:
+        if desktop.screenshot() is None:
             return
         x, y = desktop.x11.origin(reminder)
         _, _, width, height = desktop.x11.geometry(reminder)
-        inside = [picture.pixel(x + width * i // 6, y + height * j // 6)
-                  for i in range(1, 6) for j in range(1, 6)]
-        self.assertLessEqual(sum(map(is_work, inside)), 2,
-                             f"the screen of {desktop.name} shows {work!r} where it is")
-        self.assertTrue(is_work(picture.pixel(max(x - 40, 0), y + height // 2)),
-                        f"{work!r} is not on the screen of {desktop.name} beside it")
+
+        def on_screen():
+            picture = desktop.screenshot()
+            inside = [picture.pixel(x + width * i // 6, y + height * j // 6)
+                      for i in range(1, 6) for j in range(1, 6)]
+            beside = picture.pixel(max(x - 40, 0), y + height // 2)
+            return sum(map(is_work, inside)) <= 2 and is_work(beside)
+        # A compositor draws a window a moment after it has stacked it.
+        self.assertTrue(until(on_screen, 5),
+                        f"the screen of {desktop.name} does not show it over {work!r}")
 
     def check(self, desktop_name):
         desktop = DESKTOPS[desktop_name]()

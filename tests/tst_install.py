@@ -15,6 +15,7 @@ import unittest
 from xsession import Program, XServer, environment_on
 
 BUILD = sys.argv.pop(1)
+SOURCES = os.path.realpath(os.path.join(os.path.dirname(__file__), ".."))
 APP_ID = "org.ostrevi.Ostrevi"
 ICON_SIZES = (16, 22, 24, 32, 48, 64, 128, 256)
 
@@ -63,12 +64,27 @@ class Installed(unittest.TestCase):
         self.check_tree(prefix)
         self.check_runs(os.path.join(prefix, "bin/ostrevi"))
 
+    def check_hardened(self, binary):
+        """Built as Debian builds its packages: a position-independent executable, bound at
+        start-up and read-only after relocation, with the stack protector and fortified calls,
+        and no run path to load libraries from."""
+        def readelf(*args):
+            return subprocess.run(["readelf", "-W", *args, binary], check=True, text=True,
+                                  capture_output=True).stdout
+        self.assertIn("DYN (Position-Independent Executable file)", readelf("-h"))
+        dynamic = readelf("-d")
+        self.assertRegex(dynamic, r"\(FLAGS\)\s+BIND_NOW")
+        self.assertNotRegex(dynamic, r"\((RUNPATH|RPATH)\)")
+        self.assertIn("GNU_RELRO", readelf("-l"))
+        symbols = readelf("--dyn-syms")
+        self.assertIn("__stack_chk_fail", symbols)
+        self.assertRegex(symbols, r"__\w+_chk@")
+
     def test_debian_package(self):
         out = tempfile.mkdtemp()
         self.addCleanup(shutil.rmtree, out)
-        subprocess.run(["cpack", "-G", "DEB", "-B", out, "--config",
-                        os.path.join(BUILD, "CPackConfig.cmake")], check=True,
-                       stdout=subprocess.DEVNULL)
+        subprocess.run([os.path.join(SOURCES, "scripts", "package")], check=True,
+                       env={**os.environ, "OSTREVI_BUILD_DIR": out}, stdout=subprocess.DEVNULL)
         (deb,) = glob.glob(os.path.join(out, "*.deb"))
 
         def field(name):
@@ -78,19 +94,22 @@ class Installed(unittest.TestCase):
         depends = [alternatives.strip() for alternatives in field("Depends").split(",")]
         self.assertIn("fonts-wqy-microhei | fonts-noto-cjk", depends)
         self.assertIn("qt6-qpa-plugins", depends)
-        self.assertIn("qt6-translations-l10n", depends)
         self.assertTrue(any(d.startswith("libqt6widgets6") for d in depends), depends)
+        # The program runs without Qt's own texts in Chinese, in English there.
+        self.assertNotIn("qt6-translations-l10n", depends)
+        self.assertEqual(field("Recommends"), "qt6-translations-l10n")
 
         root = os.path.join(out, "root")
         subprocess.run(["dpkg-deb", "-x", deb, root], check=True)
         self.check_tree(os.path.join(root, "usr"))
+        self.check_hardened(os.path.join(root, "usr/bin/ostrevi"))
         self.check_runs(os.path.join(root, "usr/bin/ostrevi"))
 
         if shutil.which("lintian"):
             report = subprocess.run(["lintian", "--tag-display-limit", "0", deb], text=True,
                                     capture_output=True)
-            errors = [line for line in report.stdout.splitlines() if line.startswith("E:")]
-            self.assertEqual(errors, [], report.stdout)
+            flagged = [line for line in report.stdout.splitlines() if line[:2] in ("E:", "W:")]
+            self.assertEqual(flagged, [], report.stdout)
         else:
             print("lintian is not installed: the package was not linted", file=sys.stderr)
 

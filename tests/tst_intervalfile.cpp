@@ -45,6 +45,9 @@ private slots:
     void loadFromFolderNamedLikeTheFile();
     void ownFolder_data();
     void ownFolder();
+    void ownFolderCannotBeMade();
+    void backup_data();
+    void backup();
     void notAPlainFile_data();
     void notAPlainFile();
     void openRejectsBadBytes_data();
@@ -169,28 +172,126 @@ void TstIntervalFile::loadFromFolderNamedLikeTheFile()
 
 void TstIntervalFile::ownFolder_data()
 {
-    QTest::addColumn<bool>("blocked");
-    QTest::newRow("made when missing") << false;
-    // A file where the folder should be: nothing is read or saved, and nothing else is tried.
-    QTest::newRow("cannot be made") << true;
+    QTest::addColumn<QByteArray>("configHome"); // XDG_CONFIG_HOME; "@" is the test's folder
+    QTest::addColumn<bool>("existing");         // made beforehand, with mode 0755
+    QTest::addColumn<QString>("folder");        // where config.txt goes, in the test's folder
+    QTest::addColumn<QStringList>("made");      // the folders made for it, only its user's
+
+    QTest::newRow("made when missing") << "@/settings"_ba << false << u"settings/ostrevi"_s
+                                       << QStringList{u"settings"_s, u"settings/ostrevi"_s};
+    QTest::newRow("an existing folder keeps its mode")
+        << "@/settings"_ba << true << u"settings/ostrevi"_s << QStringList{u"settings/ostrevi"_s};
+    QTest::newRow("unset: ~/.config") << QByteArray() << false << u"home/.config/ostrevi"_s
+                                      << QStringList{u"home/.config"_s, u"home/.config/ostrevi"_s};
+    // Relative to whatever folder the program was started in: not a place to keep settings.
+    QTest::newRow("relative: ignored") << "settings"_ba << false << u"home/.config/ostrevi"_s
+                                       << QStringList{u"home/.config"_s, u"home/.config/ostrevi"_s};
 }
 
 void TstIntervalFile::ownFolder()
 {
-    QFETCH(bool, blocked);
-    const QString configHome = dir->filePath(u"settings"_s);
-    if (blocked) {
-        QVERIFY(writeBytes(configHome, "someone else's"));
+    QFETCH(QByteArray, configHome);
+    QFETCH(bool, existing);
+    QFETCH(QString, folder);
+    QFETCH(QStringList, made);
+
+    QVERIFY(QDir(dir->path()).mkdir(u"home"_s));
+    const QString chosen = QString::fromUtf8(configHome).replace(u'@', dir->path());
+    if (existing) {
+        QVERIFY(QDir().mkdir(chosen, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                         QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther |
+                                         QFile::ExeOther));
     }
+    const EnvironmentScope home("HOME", QFile::encodeName(dir->filePath(u"home"_s)));
+    const EnvironmentScope scope("XDG_CONFIG_HOME", QFile::encodeName(chosen),
+                                 EnvironmentScope::Empty::Unsets);
+    const QString started = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(dir->path()));
+    const QString path = ownConfigPath();
+    QVERIFY(QDir::setCurrent(started));
+
+    QCOMPARE(path, dir->filePath(folder + u"/config.txt"_s));
+    QCOMPARE(loadInterval(path), 60LL);
+    QCOMPARE(bytesOf(path), "60"_ba);
+    // The User flags say the same as the Owner ones, to whoever runs the test.
+    const auto owner = ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser);
+    for (const QString& folderMade : made) {
+        QCOMPARE(QFileInfo(dir->filePath(folderMade)).permissions() & owner,
+                 QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    if (existing) {
+        QVERIFY(QFileInfo(chosen).permissions().testFlag(QFile::ReadOther));
+    }
+    // Nothing made in the folder the program was started in.
+    if (!configHome.isEmpty() && !configHome.startsWith('@')) {
+        QVERIFY(!QFileInfo::exists(dir->filePath(QString::fromUtf8(configHome))));
+    }
+}
+
+void TstIntervalFile::ownFolderCannotBeMade()
+{
+    // A file where the folder should be: nothing is read or saved, and nothing else is tried.
+    const QString configHome = dir->filePath(u"settings"_s);
+    QVERIFY(writeBytes(configHome, "someone else's"));
     const EnvironmentScope scope("XDG_CONFIG_HOME", QFile::encodeName(configHome));
 
     const QString path = ownConfigPath();
     QCOMPARE(path, configHome + u"/ostrevi/config.txt"_s);
-    QCOMPARE(QFileInfo(configHome + u"/ostrevi"_s).isDir(), !blocked);
     QCOMPARE(loadInterval(path), 60LL);
-    QCOMPARE(bytesOf(path), blocked ? "<unreadable>"_ba : "60"_ba);
-    if (blocked) {
-        QCOMPARE(bytesOf(configHome), "someone else's"_ba);
+    QCOMPARE(bytesOf(path), "<unreadable>"_ba);
+    QCOMPARE(bytesOf(configHome), "someone else's"_ba);
+}
+
+void TstIntervalFile::backup_data()
+{
+    QTest::addColumn<std::optional<QByteArray>>("before");
+    QTest::addColumn<std::optional<QByteArray>>("olderBackup");
+    QTest::addColumn<std::optional<QByteArray>>("backup"); // none: no config.txt~ after
+
+    const std::optional<QByteArray> none;
+    const auto bytes = [](const QByteArray& value) { return std::optional(value); };
+    QTest::newRow("another program's settings")
+        << bytes("server=example\nport=8080\n") << none << bytes("server=example\nport=8080\n");
+    QTest::newRow("two numbers") << bytes("30\n40") << none << bytes("30\n40");
+    QTest::newRow("binary") << bytes("\x00\xff\xfe\x01\x89PNG"_ba) << none
+                            << bytes("\x00\xff\xfe\x01\x89PNG"_ba);
+    QTest::newRow("BOM before digits") << bytes("\xef\xbb\xbf"
+                                                "45")
+                                       << none
+                                       << bytes("\xef\xbb\xbf"
+                                                "45");
+    // Longer than any interval: not read whole, but kept whole.
+    const QByteArray huge = QByteArray(3 << 20, '0') + "45";
+    QTest::newRow("three mebibytes") << bytes(huge) << none << bytes(huge);
+    QTest::newRow("an older backup replaced") << bytes("abc") << bytes("older") << bytes("abc");
+    QTest::newRow("valid: none") << bytes("45") << none << none;
+    QTest::newRow("valid: an older one left") << bytes("45") << bytes("older") << bytes("older");
+    QTest::newRow("missing: none") << none << none << none;
+    QTest::newRow("empty: none") << bytes("") << none << none;
+}
+
+void TstIntervalFile::backup()
+{
+    QFETCH(std::optional<QByteArray>, before);
+    QFETCH(std::optional<QByteArray>, olderBackup);
+    QFETCH(std::optional<QByteArray>, backup);
+
+    const QString kept = backupPath(config);
+    QCOMPARE(kept, config + u'~');
+    if (before) {
+        QVERIFY(writeBytes(config, *before));
+    }
+    if (olderBackup) {
+        QVERIFY(writeBytes(kept, *olderBackup));
+    }
+    const qint64 interval = loadInterval(config);
+    QCOMPARE(QFileInfo::exists(kept), backup.has_value());
+    if (backup) {
+        QCOMPARE(bytesOf(kept), *backup);
+    }
+    if (before != std::optional<QByteArray>("45")) {
+        QCOMPARE(interval, 60LL);
+        QCOMPARE(bytesOf(config), "60"_ba);
     }
 }
 

@@ -8,6 +8,7 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QClipboard>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -84,6 +85,8 @@ private slots:
     void returnInTheFieldApplies();
     void returnOnAButtonPressesIt_data();
     void returnOnAButtonPressesIt();
+    void theFieldTakesAPasteWholeOrNotAtAll_data();
+    void theFieldTakesAPasteWholeOrNotAtAll();
     void indicatorsShowTheLatestPress_data();
     void indicatorsShowTheLatestPress();
     void nothingOverlapsAtAnyDesktopFontSize_data();
@@ -457,6 +460,32 @@ void TstMainWindow::returnOnAButtonPressesIt()
     QFETCH(QString, shown);
     QTest::keyClick(part<QPushButton>(*window, button.constData()), Qt::Key(key));
     QCOMPARE(part<QLabel>(*window, indicator.constData())->text(), shown);
+}
+
+void TstMainWindow::theFieldTakesAPasteWholeOrNotAtAll_data()
+{
+    QTest::addColumn<QString>("pasted");
+    QTest::addColumn<QString>("kept");
+
+    const QString longest = QString(32764, u'0') + u"45"_s; // one short of the limit
+    QTest::newRow("long, and taken whole") << longest << longest;
+    // Cut at the field's limit it would read as 0.
+    QTest::newRow("past the field's limit, refused") << QString(39998, u'0') + u"45"_s << u"30"_s;
+}
+
+void TstMainWindow::theFieldTakesAPasteWholeOrNotAtAll()
+{
+    QFETCH(QString, pasted);
+    QFETCH(QString, kept);
+    auto* field = part<QLineEdit>(*window, "entry_usr_pwd");
+    field->setText(u"30"_s);
+    field->selectAll();
+    QGuiApplication::clipboard()->setText(pasted);
+    QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(field->text(), kept);
+    press("enableButton");
+    QCOMPARE(reminderThreshold(), kept == pasted ? 45 : 30);
+    QCOMPARE(bytesOf(configIn(dir->path())), kept.toUtf8());
 }
 
 void TstMainWindow::indicatorsShowTheLatestPress_data()
