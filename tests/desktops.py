@@ -42,11 +42,16 @@ def until(condition, timeout=10):
     return condition()
 
 
+RUNTIMES = []
+
+
 def private_runtime(owner=None):
+    """A session's runtime folder, only its user let in; removed with the desktop."""
     folder = tempfile.mkdtemp()
     os.chmod(folder, 0o700)
     if owner is not None:
         os.chown(folder, owner, owner)
+    RUNTIMES.append(folder)
     return folder
 
 
@@ -116,6 +121,8 @@ class Desktop:
                     process.wait()
         if own_server:
             self.x11.close()
+        while RUNTIMES:
+            shutil.rmtree(RUNTIMES.pop(), ignore_errors=True)
 
 
 class X11WindowManager(Desktop):
