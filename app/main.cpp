@@ -8,9 +8,10 @@
 #include <QCommandLineParser>
 #include <QDir>
 #include <QIcon>
-#include <QImageReader>
+#include <QImage>
 #include <QLibraryInfo>
 #include <QPixmap>
+#include <QResource>
 #include <QTranslator>
 
 #include <cstdio>
@@ -91,16 +92,18 @@ void translateToolkit(QApplication& app)
     }
 }
 
-// The icon at the sizes built into the resources. Read as PNG and nothing else: left to find
-// out the format, Qt loads every image plugin it has, which costs more than these few small
-// pixmaps.
+// The icon at the sizes built into the resources, as bare RGBA pixels named after the side of
+// their square. Nothing is decoded, and the images read the pixels where they lie.
 QIcon windowIcon()
 {
     QIcon icon;
-    for (const QFileInfo& png : QDir(u":/icons"_s).entryInfoList(QDir::Files)) {
-        QImageReader reader(png.filePath(), "png");
-        reader.setAutoDetectImageFormat(false);
-        icon.addPixmap(QPixmap::fromImage(reader.read()));
+    for (const QFileInfo& file : QDir(u":/icons"_s).entryInfoList(QDir::Files)) {
+        const QResource pixels(file.filePath());
+        const int side = file.baseName().toInt();
+        if (side > 0 && pixels.size() == qint64{side} * side * 4) {
+            icon.addPixmap(
+                QPixmap::fromImage(QImage(pixels.data(), side, side, QImage::Format_RGBA8888)));
+        }
     }
     return icon;
 }

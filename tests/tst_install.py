@@ -51,10 +51,32 @@ class Installed(unittest.TestCase):
         program = Program(executable, server)
         self.addCleanup(program.close)
         window = server.wait_for_window("Ostrevi")
-        icon = server.display.intern_atom("_NET_WM_ICON")
-        self.assertTrue(window.get_full_property(icon, 0), "the window has no icon")
+        self.check_icon(window, server)
         server.close_window(window)
         self.assertEqual(program.wait(), 0)
+
+    def check_icon(self, window, server):
+        """The window's icon at every size built in, with the colours of the drawing: the
+        tile's teal beside the clock, the clock's white face, and nothing in the corner."""
+        atom = server.display.intern_atom("_NET_WM_ICON")
+        prop = window.get_full_property(atom, 0)
+        self.assertIsNotNone(prop, "the window has no icon")
+        words, sizes = list(prop.value), []
+        while words:
+            side, height = words[0], words[1]
+            self.assertEqual(side, height)
+            pixels, words = words[2:2 + side * side], words[2 + side * side:]
+            self.assertEqual(len(pixels), side * side)
+            sizes.append(side)
+
+            def at(x, y):  # the drawing is 128 units square
+                return pixels[int(y * side / 128) * side + int(x * side / 128)] & 0xFFFFFFFF
+
+            with self.subTest(side=side):
+                self.assertEqual(at(0, 0) >> 24, 0, "the corner is not transparent")
+                self.assertEqual(at(12, 64), 0xFF2A7F8F)
+                self.assertEqual(at(38, 70), 0xFFFDFAF2)
+        self.assertEqual(sorted(sizes), [16, 24, 32, 48, 64])
 
     def test_from_source(self):
         prefix = tempfile.mkdtemp()
