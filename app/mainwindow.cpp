@@ -55,11 +55,13 @@ constexpr double readableContrast = 4.5;
 
 // The indicator colour as it is on a light window. On a dark one, a window darker than its
 // text, pure blue and red all but vanish (1.4:1 on Breeze Dark): there they are lightened,
-// keeping their hue, until they stand out as text should.
+// keeping their hue, until they stand out as text should. Which of the two a palette is, Qt
+// reckons by lightness; that needs no std::pow, whose pages would otherwise stay in the
+// memory of every light desktop's Ostrevi all day.
 QColor readableOn(const QPalette& palette, const QColor& colour)
 {
     const QColor window = palette.color(QPalette::Window);
-    if (luminance(window) >= luminance(palette.color(QPalette::WindowText))) {
+    if (window.lightnessF() >= palette.color(QPalette::WindowText).lightnessF()) {
         return colour;
     }
     QColor lighter = colour;
