@@ -3,7 +3,7 @@
 
 // Turns one of the window icon's PNGs into bare RGBA pixels at build time, so that the
 // program shows its icon without decoding a PNG at every start: the decoder's code would stay
-// in its memory all day for a few hundred pixels.
+// in its memory all day for a few thousand pixels.
 #include <QImage>
 #include <QSaveFile>
 #include <QString>
