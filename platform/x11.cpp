@@ -86,4 +86,29 @@ void request(quint32 window, quint32 type, const std::vector<quint32>& data)
     xcb_flush(x);
 }
 
+bool iconified(const void* event, quint32 window)
+{
+    const auto* generic = static_cast<const xcb_generic_event_t*>(event);
+    if ((generic->response_type & ~0x80) != XCB_PROPERTY_NOTIFY) {
+        return false;
+    }
+    const auto* change = static_cast<const xcb_property_notify_event_t*>(event);
+    static const quint32 wmState = atom("WM_STATE");
+    if (change->window != window || change->atom != wmState ||
+        change->state != XCB_PROPERTY_NEW_VALUE) {
+        return false;
+    }
+    constexpr quint32 iconicState = 3;
+    const auto state = property(window, wmState);
+    return !state.empty() && state.front() == iconicState;
+}
+
+void deiconify(quint32 window)
+{
+    if (xcb_connection_t* x = connection()) {
+        xcb_map_window(x, window);
+        xcb_flush(x);
+    }
+}
+
 } // namespace ostrevi::x11

@@ -27,4 +27,11 @@ bool ours(quint32 window);
 // Sends an EWMH request about window to the window manager, as pagers and task bars do.
 void request(quint32 window, quint32 type, const std::vector<quint32>& data);
 
+// Whether event is the window manager's word that window is now an icon (ICCCM's IconicState
+// in its WM_STATE), as the property reads when the event is handled.
+bool iconified(const void* event, quint32 window);
+
+// Asks the window manager to show an iconified window again, the ICCCM way: by mapping it.
+void deiconify(quint32 window);
+
 } // namespace ostrevi::x11

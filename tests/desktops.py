@@ -42,6 +42,17 @@ def until(condition, timeout=10):
     return condition()
 
 
+def settles(condition, timeout=10, held=1):
+    """Whether condition() comes true within timeout seconds and then holds for held seconds
+    without a break."""
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        if until(condition, deadline - time.monotonic()) and not until(
+                lambda: not condition(), held):
+            return True
+    return False
+
+
 RUNTIMES = []
 
 

@@ -12,7 +12,7 @@ import tempfile
 import time
 import unittest
 
-from desktops import DESKTOPS, ScreenReader, seconds_since_midnight, until
+from desktops import DESKTOPS, ScreenReader, seconds_since_midnight, settles, until
 from xsession import AccessibilityBus, Program
 
 EXECUTABLE = sys.argv.pop(1)
@@ -89,14 +89,14 @@ class OverAFullscreenWindow(unittest.TestCase):
         self.assert_in_front(desktop, reminder, "work")
 
         # The window it is stacked with minimised: some desktops take the reminder along for a
-        # moment, but it comes back and stays.
+        # moment (kwin was once seen to do so twice), but it comes back and stays.
         desktop.minimise(work)
         if desktop.can_minimise:
             self.assertTrue(until(lambda: not desktop.shown(work), 5))
         self.assertTrue(until(lambda: desktop.shown(reminder), 5),
                         "minimising the window it was over took the reminder along")
-        self.assertFalse(until(lambda: not desktop.shown(reminder), 1),
-                         "the reminder did not stay after the window it was over went")
+        self.assertTrue(settles(lambda: desktop.shown(reminder), 5),
+                        "the reminder did not stay after the window it was over went")
 
         # Dismissed; at work in another fullscreen window, a break re-arms with the interval
         # of 0 and shows 00:00:00, which brings the next one at once. Then that window closes.

@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: MIT
 #include "timer/reminderdialog.h"
 
+#include "platform/x11.h"
 #include "timer/breakreminder.h"
 #include "timer/transienttie.h"
 
@@ -159,6 +160,18 @@ void ReminderDialog::changeEvent(QEvent* event)
         QTimer::singleShot(0, this,
                            [this] { setWindowState(windowState() & ~Qt::WindowMinimized); });
     }
+}
+
+bool ReminderDialog::nativeEvent(const QByteArray& eventType, void* message, qintptr* result)
+{
+    // On X11 the same, from the window manager's own word. Qt reads the window's state only
+    // as it handles each change, so one that restores the reminder and minimises it again at
+    // once can leave Qt believing it restored, with no change for the rule above to see.
+    if (eventType == "xcb_generic_event_t" && x11::iconified(message, winId())) {
+        tie.reset();
+        x11::deiconify(winId());
+    }
+    return QMessageBox::nativeEvent(eventType, message, result);
 }
 
 } // namespace ostrevi
