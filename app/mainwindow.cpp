@@ -72,6 +72,7 @@ QColor readableOn(const QPalette& palette, const QColor& colour)
     }
     return lighter;
 }
+
 // A line edit cuts what it is given at its length limit, and a cut number is another number
 // (a paste of 39,998 zeros and 45 would become 0): whatever would reach the limit is refused
 // whole instead.
@@ -90,6 +91,7 @@ public:
 private:
     const QLineEdit* field;
 };
+
 } // namespace
 
 QPoint windowOrigin(QSize screen, QSize window)

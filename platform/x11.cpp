@@ -86,6 +86,13 @@ void request(quint32 window, quint32 type, const std::vector<quint32>& data)
     xcb_flush(x);
 }
 
+bool iconic(quint32 window)
+{
+    constexpr quint32 iconicState = 3;
+    const auto state = property(window, atom("WM_STATE"));
+    return !state.empty() && state.front() == iconicState;
+}
+
 bool iconified(const void* event, quint32 window)
 {
     const auto* generic = static_cast<const xcb_generic_event_t*>(event);
@@ -94,13 +101,8 @@ bool iconified(const void* event, quint32 window)
     }
     const auto* change = static_cast<const xcb_property_notify_event_t*>(event);
     static const quint32 wmState = atom("WM_STATE");
-    if (change->window != window || change->atom != wmState ||
-        change->state != XCB_PROPERTY_NEW_VALUE) {
-        return false;
-    }
-    constexpr quint32 iconicState = 3;
-    const auto state = property(window, wmState);
-    return !state.empty() && state.front() == iconicState;
+    return change->window == window && change->atom == wmState &&
+           change->state == XCB_PROPERTY_NEW_VALUE && iconic(window);
 }
 
 void deiconify(quint32 window)

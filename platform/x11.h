@@ -27,8 +27,12 @@ bool ours(quint32 window);
 // Sends an EWMH request about window to the window manager, as pagers and task bars do.
 void request(quint32 window, quint32 type, const std::vector<quint32>& data);
 
-// Whether event is the window manager's word that window is now an icon (ICCCM's IconicState
-// in its WM_STATE), as the property reads when the event is handled.
+// Whether the window manager keeps window as an icon: ICCCM's IconicState in its WM_STATE,
+// which is what minimised is in the words of the older standard.
+bool iconic(quint32 window);
+
+// Whether event is a change of window's WM_STATE that leaves it an icon, as the property reads
+// when the event is handled.
 bool iconified(const void* event, quint32 window);
 
 // Asks the window manager to show an iconified window again, the ICCCM way: by mapping it.

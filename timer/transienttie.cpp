@@ -22,16 +22,21 @@ bool contains(const std::vector<quint32>& values, quint32 value)
     return std::find(values.begin(), values.end(), value) != values.end();
 }
 
-// Whether the window is fullscreen and on screen: neither minimised (iconic, in the words of
-// the older standard) nor hidden.
+// Whether the window is fullscreen and on screen: neither minimised nor hidden.
 bool fullscreenOnScreen(quint32 window)
 {
-    constexpr quint32 iconic = 3;
     const auto states = x11::property(window, x11::atom("_NET_WM_STATE"));
-    const auto wmState = x11::property(window, x11::atom("WM_STATE"));
     return contains(states, x11::atom("_NET_WM_STATE_FULLSCREEN")) &&
-           !contains(states, x11::atom("_NET_WM_STATE_HIDDEN")) &&
-           (wmState.empty() || wmState.front() != iconic);
+           !contains(states, x11::atom("_NET_WM_STATE_HIDDEN")) && !x11::iconic(window);
+}
+
+// Whether a property change can tell that the window left fullscreen or the screen; the
+// others (a terminal's title, say, which may change all the time) are not worth a look.
+bool aboutItsState(const xcb_property_notify_event_t* change)
+{
+    static const quint32 netWmState = x11::atom("_NET_WM_STATE");
+    static const quint32 wmState = x11::atom("WM_STATE");
+    return change->atom == netWmState || change->atom == wmState;
 }
 
 // Checked, so that a window gone in the meantime costs no more than a failed request.
@@ -87,12 +92,13 @@ bool TransientTie::nativeEventFilter(const QByteArray& eventType, void* message,
             untie();
         }
         break;
-    case XCB_PROPERTY_NOTIFY:
-        if (reinterpret_cast<const xcb_property_notify_event_t*>(event)->window == id &&
-            !fullscreenOnScreen(id)) {
+    case XCB_PROPERTY_NOTIFY: {
+        const auto* change = reinterpret_cast<const xcb_property_notify_event_t*>(event);
+        if (change->window == id && aboutItsState(change) && !fullscreenOnScreen(id)) {
             untie();
         }
         break;
+    }
     default:
         break;
     }

@@ -26,8 +26,6 @@ public:
     TransientTie(const TransientTie&) = delete;
     TransientTie& operator=(const TransientTie&) = delete;
 
-    bool tied() const { return other != nullptr; }
-
     bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
 
 private:
