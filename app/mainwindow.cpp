@@ -113,8 +113,9 @@ MainWindow::MainWindow(const Clock& clock, const QString& configPath, QWidget* p
     setFont(text);
     // Every widget has its fixed place in it: a smaller window would hide some.
     setFixedSize(windowSize);
+    // Within the primary screen, which need not be the one that begins at (0, 0).
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        move(windowOrigin(screen->size(), windowSize));
+        move(screen->geometry().topLeft() + windowOrigin(screen->size(), windowSize));
     }
 
     // Creation order is stacking order: a later widget lies above an earlier one.

@@ -16,8 +16,9 @@ namespace ostrevi {
 class BreakReminder;
 class StopWatch;
 
-// Top-left corner for a window of the given size on a screen: centred across, a third of the
-// free height above it. Either offset may be negative on a screen smaller than the window.
+// Top-left corner for a window of the given size on a screen, from the screen's own corner:
+// centred across, a third of the free height above it. Either offset may be negative on a
+// screen smaller than the window.
 QPoint windowOrigin(QSize screen, QSize window);
 
 // The one window: the work time, the interval field, the three buttons and two indicators.

@@ -39,21 +39,6 @@ QString lockPath(const QString& configPath)
            QString::fromLatin1(key) + u".lock"_s;
 }
 
-// The window of a running program on X11, among those the window manager keeps; without a
-// window manager nothing is in front of anything.
-quint32 windowOf(qint64 pid)
-{
-    std::vector<quint32> windows = x11::property(x11::root(), x11::atom("_NET_CLIENT_LIST"));
-    const quint32 wmPid = x11::atom("_NET_WM_PID");
-    for (const quint32 window : windows) {
-        const auto owner = x11::property(window, wmPid);
-        if (!owner.empty() && owner.front() == pid) {
-            return window;
-        }
-    }
-    return 0;
-}
-
 } // namespace
 
 SingleInstance::SingleInstance(const QString& configPath)
@@ -72,17 +57,17 @@ void SingleInstance::bringForwardTheRunningOne()
     if (!lock.getLockInfo(&pid, &host, &application)) {
         return;
     }
-    constexpr quint32 fromATaskBar = 2;
-    QDeadlineTimer startingUp(2000);
-    while (x11::connection()) {
-        if (const quint32 window = windowOf(pid)) {
-            x11::request(window, x11::atom("_NET_ACTIVE_WINDOW"), {fromATaskBar, 0, 0});
+    if (!x11::available()) {
+        return;
+    }
+    for (QDeadlineTimer startingUp(2000);; QThread::msleep(100)) {
+        if (const quint32 window = x11::windowOfProcess(pid)) {
+            x11::activate(window);
             return;
         }
         if (startingUp.hasExpired()) {
             return;
         }
-        QThread::msleep(100);
     }
 }
 

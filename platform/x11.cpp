@@ -6,21 +6,25 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <vector>
 #include <xcb/xcb.h>
 
 namespace ostrevi::x11 {
 
 namespace {
-// A reply of libxcb's, which the caller frees.
+
+// A reply or an error of libxcb's, which the caller frees.
 template <typename T> std::unique_ptr<T, decltype(&std::free)> owned(T* reply)
 {
     return {reply, &std::free};
 }
-} // namespace
 
+// Qt's connection to the X server; null on any other platform, and before there is a
+// QGuiApplication.
 xcb_connection_t* connection()
 {
     const auto* app =
@@ -28,36 +32,126 @@ xcb_connection_t* connection()
     return app ? app->connection() : nullptr;
 }
 
-quint32 atom(const char* name)
+xcb_window_t root(xcb_connection_t* x)
+{
+    return xcb_setup_roots_iterator(xcb_get_setup(x)).data->root;
+}
+
+enum class Atom {
+    WmState,
+    NetActiveWindow,
+    NetClientList,
+    NetWmPid,
+    NetWmState,
+    NetWmStateFullscreen,
+    NetWmStateHidden,
+};
+constexpr std::array atomNames{
+    "WM_STATE",      "_NET_ACTIVE_WINDOW",       "_NET_CLIENT_LIST",     "_NET_WM_PID",
+    "_NET_WM_STATE", "_NET_WM_STATE_FULLSCREEN", "_NET_WM_STATE_HIDDEN",
+};
+
+// Every atom the program asks about, interned together in one round trip the first time one
+// is needed on a connection, and kept for as long as that connection is Qt's. Never filled
+// without one, so that a call made before there is a connection leaves nothing unknown.
+class Atoms {
+public:
+    quint32 operator()(xcb_connection_t* x, Atom name)
+    {
+        if (x != filledFor) {
+            fill(x);
+        }
+        return values[static_cast<std::size_t>(name)];
+    }
+
+private:
+    void fill(xcb_connection_t* x)
+    {
+        std::array<xcb_intern_atom_cookie_t, atomNames.size()> cookies{};
+        for (std::size_t i = 0; i < atomNames.size(); ++i) {
+            cookies[i] = xcb_intern_atom(x, 0, static_cast<uint16_t>(std::strlen(atomNames[i])),
+                                         atomNames[i]);
+        }
+        for (std::size_t i = 0; i < atomNames.size(); ++i) {
+            const auto reply = owned(xcb_intern_atom_reply(x, cookies[i], nullptr));
+            values[i] = reply ? reply->atom : quint32{XCB_ATOM_NONE};
+        }
+        filledFor = x;
+    }
+
+    xcb_connection_t* filledFor = nullptr;
+    std::array<quint32, atomNames.size()> values{};
+};
+
+quint32 atom(xcb_connection_t* x, Atom name)
+{
+    static Atoms atoms;
+    return atoms(x, name);
+}
+
+// A property of 32-bit items (windows, atoms, cardinals), asked for and not yet read, so that
+// several can share one round trip.
+class Property {
+public:
+    Property(xcb_connection_t* x, quint32 window, quint32 name)
+        : x(x)
+        , cookie(xcb_get_property(x, 0, window, name, XCB_GET_PROPERTY_TYPE_ANY, 0, 1024))
+    {}
+
+    // Its items; none when the window has no such property, or is gone. Read once.
+    std::vector<quint32> values() const
+    {
+        const auto reply = owned(xcb_get_property_reply(x, cookie, nullptr));
+        if (!reply || reply->format != 32) {
+            return {};
+        }
+        const auto* first = static_cast<const quint32*>(xcb_get_property_value(reply.get()));
+        return {first, first + xcb_get_property_value_length(reply.get()) / 4};
+    }
+
+private:
+    xcb_connection_t* x;
+    xcb_get_property_cookie_t cookie;
+};
+
+bool contains(const std::vector<quint32>& values, quint32 value)
+{
+    return std::find(values.begin(), values.end(), value) != values.end();
+}
+
+bool iconicState(const std::vector<quint32>& wmState)
+{
+    constexpr quint32 iconic = 3;
+    return !wmState.empty() && wmState.front() == iconic;
+}
+
+const xcb_generic_event_t* xcbEvent(const QByteArray& eventType, const void* event)
+{
+    return eventType == "xcb_generic_event_t" ? static_cast<const xcb_generic_event_t*>(event)
+                                              : nullptr;
+}
+
+int typeOf(const xcb_generic_event_t* event)
+{
+    // The top bit only says that another client sent it.
+    return event->response_type & ~0x80;
+}
+
+} // namespace
+
+bool available()
+{
+    return connection() != nullptr;
+}
+
+quint32 activeWindow()
 {
     xcb_connection_t* x = connection();
     if (!x) {
-        return XCB_ATOM_NONE;
+        return XCB_WINDOW_NONE;
     }
-    const auto reply = owned(xcb_intern_atom_reply(
-        x, xcb_intern_atom(x, 0, static_cast<uint16_t>(std::strlen(name)), name), nullptr));
-    return reply ? reply->atom : quint32{XCB_ATOM_NONE};
-}
-
-quint32 root()
-{
-    xcb_connection_t* x = connection();
-    return x ? xcb_setup_roots_iterator(xcb_get_setup(x)).data->root : quint32{XCB_WINDOW_NONE};
-}
-
-std::vector<quint32> property(quint32 window, quint32 name)
-{
-    xcb_connection_t* x = connection();
-    if (!x || window == XCB_WINDOW_NONE) {
-        return {};
-    }
-    const auto reply = owned(xcb_get_property_reply(
-        x, xcb_get_property(x, 0, window, name, XCB_GET_PROPERTY_TYPE_ANY, 0, 1024), nullptr));
-    if (!reply || reply->format != 32) {
-        return {};
-    }
-    const auto* values = static_cast<const quint32*>(xcb_get_property_value(reply.get()));
-    return {values, values + xcb_get_property_value_length(reply.get()) / 4};
+    const auto active = Property(x, root(x), atom(x, Atom::NetActiveWindow)).values();
+    return active.empty() ? quint32{XCB_WINDOW_NONE} : active.front();
 }
 
 bool ours(quint32 window)
@@ -68,41 +162,80 @@ bool ours(quint32 window)
     });
 }
 
-void request(quint32 window, quint32 type, const std::vector<quint32>& data)
+bool fullscreenOnScreen(quint32 window)
+{
+    xcb_connection_t* x = connection();
+    if (!x || window == XCB_WINDOW_NONE) {
+        return false;
+    }
+    const Property netWmState(x, window, atom(x, Atom::NetWmState));
+    const Property wmState(x, window, atom(x, Atom::WmState));
+    const auto states = netWmState.values();
+    return contains(states, atom(x, Atom::NetWmStateFullscreen)) &&
+           !contains(states, atom(x, Atom::NetWmStateHidden)) && !iconicState(wmState.values());
+}
+
+bool watch(quint32 window, bool on)
 {
     xcb_connection_t* x = connection();
     if (!x) {
-        return;
-    }
-    xcb_client_message_event_t message{};
-    message.response_type = XCB_CLIENT_MESSAGE;
-    message.format = 32;
-    message.window = window;
-    message.type = type;
-    std::copy_n(data.begin(), std::min<std::size_t>(data.size(), 5), message.data.data32);
-    xcb_send_event(x, 0, root(),
-                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
-                   reinterpret_cast<const char*>(&message));
-    xcb_flush(x);
-}
-
-bool iconic(quint32 window)
-{
-    constexpr quint32 iconicState = 3;
-    const auto state = property(window, atom("WM_STATE"));
-    return !state.empty() && state.front() == iconicState;
-}
-
-bool iconified(const void* event, quint32 window)
-{
-    const auto* generic = static_cast<const xcb_generic_event_t*>(event);
-    if ((generic->response_type & ~0x80) != XCB_PROPERTY_NOTIFY) {
         return false;
     }
-    const auto* change = static_cast<const xcb_property_notify_event_t*>(event);
-    static const quint32 wmState = atom("WM_STATE");
-    return change->window == window && change->atom == wmState &&
-           change->state == XCB_PROPERTY_NEW_VALUE && iconic(window);
+    const quint32 events =
+        on ? quint32{XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_PROPERTY_CHANGE} : 0;
+    return !owned(xcb_request_check(
+        x, xcb_change_window_attributes_checked(x, window, XCB_CW_EVENT_MASK, &events)));
+}
+
+Change changeOf(const QByteArray& eventType, const void* event, quint32 window)
+{
+    const xcb_generic_event_t* generic = xcbEvent(eventType, event);
+    xcb_connection_t* x = connection();
+    if (!generic || !x) {
+        return Change::None;
+    }
+    switch (typeOf(generic)) {
+    case XCB_DESTROY_NOTIFY:
+        return reinterpret_cast<const xcb_destroy_notify_event_t*>(generic)->window == window
+                   ? Change::Gone
+                   : Change::None;
+    case XCB_UNMAP_NOTIFY:
+        return reinterpret_cast<const xcb_unmap_notify_event_t*>(generic)->window == window
+                   ? Change::Gone
+                   : Change::None;
+    case XCB_PROPERTY_NOTIFY: {
+        // Only the two properties that hold its state; the others (a terminal's title, say,
+        // which may change all the time) are not worth a look.
+        const auto* change = reinterpret_cast<const xcb_property_notify_event_t*>(generic);
+        return change->window == window && (change->atom == atom(x, Atom::NetWmState) ||
+                                            change->atom == atom(x, Atom::WmState))
+                   ? Change::State
+                   : Change::None;
+    }
+    default:
+        return Change::None;
+    }
+}
+
+void dropTransientFor(quint32 window)
+{
+    if (xcb_connection_t* x = connection()) {
+        xcb_delete_property(x, window, XCB_ATOM_WM_TRANSIENT_FOR);
+        xcb_flush(x);
+    }
+}
+
+bool iconified(const QByteArray& eventType, const void* event, quint32 window)
+{
+    const xcb_generic_event_t* generic = xcbEvent(eventType, event);
+    xcb_connection_t* x = connection();
+    if (!generic || !x || typeOf(generic) != XCB_PROPERTY_NOTIFY) {
+        return false;
+    }
+    const auto* change = reinterpret_cast<const xcb_property_notify_event_t*>(generic);
+    return change->window == window && change->atom == atom(x, Atom::WmState) &&
+           change->state == XCB_PROPERTY_NEW_VALUE &&
+           iconicState(Property(x, window, atom(x, Atom::WmState)).values());
 }
 
 void deiconify(quint32 window)
@@ -111,6 +244,49 @@ void deiconify(quint32 window)
         xcb_map_window(x, window);
         xcb_flush(x);
     }
+}
+
+quint32 windowOfProcess(qint64 pid)
+{
+    xcb_connection_t* x = connection();
+    if (!x) {
+        return XCB_WINDOW_NONE;
+    }
+    const auto windows = Property(x, root(x), atom(x, Atom::NetClientList)).values();
+    // All asked for at once: one round trip, however many windows the desktop has.
+    std::vector<Property> owners;
+    owners.reserve(windows.size());
+    for (const quint32 window : windows) {
+        owners.emplace_back(x, window, atom(x, Atom::NetWmPid));
+    }
+    quint32 found = XCB_WINDOW_NONE;
+    for (std::size_t i = 0; i < windows.size(); ++i) {
+        // Every reply is read, so that none is left waiting in libxcb's queue.
+        const auto owner = owners[i].values();
+        if (found == XCB_WINDOW_NONE && !owner.empty() && owner.front() == pid) {
+            found = windows[i];
+        }
+    }
+    return found;
+}
+
+void activate(quint32 window)
+{
+    xcb_connection_t* x = connection();
+    if (!x) {
+        return;
+    }
+    constexpr quint32 fromATaskBar = 2;
+    xcb_client_message_event_t message{};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = window;
+    message.type = atom(x, Atom::NetActiveWindow);
+    message.data.data32[0] = fromATaskBar;
+    xcb_send_event(x, 0, root(x),
+                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&message));
+    xcb_flush(x);
 }
 
 } // namespace ostrevi::x11

@@ -2,40 +2,58 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-// The few things of X11 that Qt has no call for, done on the connection of Qt's own X11
-// platform with libxcb. Off X11 there is no connection, and each finds nothing.
+// Every X11 request of the program's: the things Qt has no call for, done on the connection of
+// Qt's own X11 platform with libxcb. Off X11 there is no connection, and each finds nothing and
+// does nothing. The GUI thread's alone, like the connection.
+#include <QByteArray>
 #include <QtGlobal>
-
-#include <vector>
-
-struct xcb_connection_t;
 
 namespace ostrevi::x11 {
 
-// Qt's connection to the X server; null on any other platform.
-xcb_connection_t* connection();
+// Whether the program runs on X11, on an X server of its own or through Xwayland.
+bool available();
 
-quint32 atom(const char* name);
-quint32 root();
-
-// A property of 32-bit items (windows, atoms, cardinals); empty when the window has none.
-std::vector<quint32> property(quint32 window, quint32 name);
+// The window the window manager says has the keyboard (_NET_ACTIVE_WINDOW); 0 when it names
+// none, as it does while a native Wayland window has it.
+quint32 activeWindow();
 
 // Whether the window is one of this program's own.
 bool ours(quint32 window);
 
-// Sends an EWMH request about window to the window manager, as pagers and task bars do.
-void request(quint32 window, quint32 type, const std::vector<quint32>& data);
+// Whether the window is fullscreen and on screen: neither minimised nor hidden.
+bool fullscreenOnScreen(quint32 window);
 
-// Whether the window manager keeps window as an icon: ICCCM's IconicState in its WM_STATE,
-// which is what minimised is in the words of the older standard.
-bool iconic(quint32 window);
+// Starts or stops hearing of another program's window: its end, its unmapping and the changes
+// of its properties. False when it is gone, at the cost of no more than a failed request.
+bool watch(quint32 window, bool on);
 
-// Whether event is a change of window's WM_STATE that leaves it an icon, as the property reads
-// when the event is handled.
-bool iconified(const void* event, quint32 window);
+// What a native event of Qt's (of eventType, as nativeEventFilter is given it) heard through
+// watch says of the window.
+enum class Change {
+    None,
+    Gone,  // destroyed or unmapped
+    State, // a change of its state: fullscreen, hidden, minimised
+};
+Change changeOf(const QByteArray& eventType, const void* event, quint32 window);
+
+// Undoes the tie of window to another (its WM_TRANSIENT_FOR), which Qt writes as it maps a
+// dialog but does not take back when the dialog loses its transient parent.
+void dropTransientFor(quint32 window);
+
+// Whether a native event is a change of window's WM_STATE that leaves it an icon, as the property
+// reads when the event is handled: ICCCM's IconicState, which is what minimised is in the words of
+// the older standard.
+bool iconified(const QByteArray& eventType, const void* event, quint32 window);
 
 // Asks the window manager to show an iconified window again, the ICCCM way: by mapping it.
 void deiconify(quint32 window);
+
+// The window of a running program among those the window manager keeps (by _NET_WM_PID in
+// _NET_CLIENT_LIST); 0 when there is none, without a window manager too.
+quint32 windowOfProcess(qint64 pid);
+
+// Asks the window manager to bring window forward with the keyboard, as a task bar does when
+// the user picks it.
+void activate(quint32 window);
 
 } // namespace ostrevi::x11

@@ -8,6 +8,7 @@
 struct FakeTime {
     double now = 1'800'000'000.0;
     int sleeps = 0;
+    double slept = 0.0;
 
     ostrevi::Clock clock()
     {
@@ -15,6 +16,7 @@ struct FakeTime {
                 [this](double seconds) {
                     now += seconds;
                     ++sleeps;
+                    slept += seconds;
                 }};
     }
 };

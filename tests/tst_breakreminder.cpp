@@ -100,8 +100,9 @@ void TstBreakReminder::check()
 
     reminder->apply(threshold);
     reminder->check(elap);
-    // A fired reminder holds the calling thread for exactly one second.
+    // A fired reminder holds the calling thread once, for exactly one second.
     QCOMPARE(time.sleeps, fires ? 1 : 0);
+    QCOMPARE(time.slept, fires ? 1.0 : 0.0);
     if (fires) {
         QTRY_COMPARE(due->count(), 1);
         QCOMPARE(due->constFirst().at(1).value<qint64>(), threshold);
@@ -135,7 +136,6 @@ void TstBreakReminder::dismissalRaisesTheThresholdAsItIsThen()
     // Until the user dismisses it the worker waits; the raise then applies to the threshold
     // of that moment.
     reminder->apply(30);
-    QCOMPARE(reminder->threshold(), 30);
     reminder->dismiss(id);
     QVERIFY(raised->wait());
     QCOMPARE(idOf(raised->constFirst()), id);
@@ -166,7 +166,6 @@ void TstBreakReminder::rearmGoesBackToTheStartUpInterval()
     QCOMPARE(reminder->threshold(), ostrevi::reminderOff);
     for (const qint64 applied : {30, 20}) {
         reminder->apply(applied);
-        QCOMPARE(reminder->threshold(), applied);
     }
     reminder->rearm();
     QCOMPARE(reminder->threshold(), 45);

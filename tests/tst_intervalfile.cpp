@@ -276,8 +276,7 @@ void TstIntervalFile::backup()
     QFETCH(std::optional<QByteArray>, olderBackup);
     QFETCH(std::optional<QByteArray>, backup);
 
-    const QString kept = backupPath(config);
-    QCOMPARE(kept, config + u'~');
+    const QString kept = config + u'~';
     if (before) {
         QVERIFY(writeBytes(config, *before));
     }

@@ -241,8 +241,17 @@ void TstMainWindow::placedOnTheScreen()
 {
     QCOMPARE(window->windowTitle(), u"Ostrevi"_s);
     QCOMPARE(window->size(), QSize(400, 250));
-    QCOMPARE(window->pos(), ostrevi::windowOrigin(QGuiApplication::primaryScreen()->size(),
-                                                  MainWindow::windowSize));
+    // The screens this test is run with (tests/offscreen-*.json), by the primary one.
+    const QRect primary = QGuiApplication::primaryScreen()->geometry();
+    const std::pair<QRect, QPoint> known[] = {
+        {QRect(0, 0, 800, 600), QPoint(200, 116)},
+        // The right-hand one of two, 1024 x 768 beside an 800 x 600: centred within it.
+        {QRect(800, 0, 1024, 768), QPoint(800 + 312, 172)},
+    };
+    const auto* screen = std::find_if(std::begin(known), std::end(known),
+                                      [&](const auto& one) { return one.first == primary; });
+    QVERIFY2(screen != std::end(known), "a screen this test knows no place for");
+    QCOMPARE(window->pos(), screen->second);
 }
 
 void TstMainWindow::widgets_data()
@@ -330,8 +339,11 @@ void TstMainWindow::nothingOverlapsAtAnyDesktopFontSize()
                      qPrintable(part->objectName() + u" overlaps "_s + other->objectName()));
         }
     }
-    QCOMPARE(window->minimumSize(), MainWindow::windowSize);
-    QCOMPARE(window->maximumSize(), MainWindow::windowSize);
+    // Nor can it be made smaller, to hide some, or larger.
+    for (const QSize asked : {QSize(300, 200), QSize(800, 600)}) {
+        window->resize(asked);
+        QCOMPARE(window->size(), MainWindow::windowSize);
+    }
 }
 
 void TstMainWindow::indicatorsReadableOnADarkScheme_data()

@@ -211,14 +211,21 @@ void TstReminderDialog::windowWaitsForALateRaise()
 
 void TstReminderDialog::closingWithRemindersOpenOrQueued()
 {
-    host.emplace(time);
-    QVERIFY(fire(*host, 0));
-    // A second one whose worker has not had its dialog shown yet.
+    host.emplace(time, [gate = gate] { gate->pass(); });
+    QMessageBox* box = fire(*host, 0);
+    QVERIFY(box);
+    // One worker held between its dismissal and its raise, and a second whose dialog has not
+    // been shown yet.
+    dismiss(box);
+    QTRY_COMPARE(gate->arrived(), 1);
     host->reminder->check(0.0);
     QCOMPARE(time.sleeps, 2);
     host.reset();
     QCOMPARE(openReminders().size(), 0);
-    // Nothing the workers left behind shows up later.
+    // Both workers go on only once the window has gone. Each holds a copy of the gate until it
+    // has ended, so the gate's count tells when both have done all they were going to do.
+    gate->openUp();
+    QTRY_COMPARE(gate.use_count(), 1);
     QCoreApplication::processEvents();
     QCOMPARE(openReminders().size(), 0);
 }
@@ -313,8 +320,10 @@ void TstReminderDialog::announcedAsANotification()
             pending << child;
         }
     }
-    QVERIFY2(labels.contains(box->text()), qPrintable(labels.join(u" | ")));
-    QCOMPARE(buttons, QStringList{box->buttons().constFirst()->text()});
+    QVERIFY2(labels.contains(u"你已经工作了45分钟啦，快起来走走吧~~"_s),
+             qPrintable(labels.join(u" | ")));
+    // Qt's own text, in English without its translation; a mnemonic's ampersand is not read.
+    QCOMPARE(buttons, QStringList{u"OK"_s});
 }
 
 QTEST_MAIN(TstReminderDialog)

@@ -75,7 +75,9 @@ void TstStopWatch::startsAtZero()
 {
     QCOMPARE(sw->text(), u"00:00:00"_s);
     QVERIFY(!pendingTick(*sw));
-    QVERIFY(sw->findChild<QLineEdit*>()->isReadOnly());
+    // What is typed into the display is never read: it takes none, and shows the time alone.
+    QTest::keyClicks(sw->findChild<QLineEdit*>(), u"12"_s);
+    QCOMPARE(sw->text(), u"00:00:00"_s);
 }
 
 void TstStopWatch::ticksShowTheWallClock_data()

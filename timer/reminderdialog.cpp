@@ -167,7 +167,7 @@ bool ReminderDialog::nativeEvent(const QByteArray& eventType, void* message, qin
     // On X11 the same, from the window manager's own word. Qt reads the window's state only
     // as it handles each change, so one that restores the reminder and minimises it again at
     // once can leave Qt believing it restored, with no change for the rule above to see.
-    if (eventType == "xcb_generic_event_t" && x11::iconified(message, winId())) {
+    if (x11::iconified(eventType, message, winId())) {
         tie.reset();
         x11::deiconify(winId());
     }

@@ -1,0 +1,346 @@
+// SPDX-FileCopyrightText: 2026 The Ostrevi developers
+// SPDX-License-Identifier: MIT
+#include "platform/x11.h"
+
+#include <QDeadlineTimer>
+#include <QGuiApplication>
+#include <QTest>
+#include <QWindow>
+
+#include <cstring>
+#include <memory>
+#include <optional>
+#include <poll.h>
+#include <vector>
+#include <xcb/xcb.h>
+
+using namespace Qt::Literals::StringLiterals;
+namespace x11 = ostrevi::x11;
+
+namespace {
+
+// What the calls found before Qt had a connection, asked in main.
+struct BeforeQt {
+    bool available = true;
+    quint32 active = 1;
+    bool iconified = true;
+};
+BeforeQt beforeQt;
+
+template <typename T> std::unique_ptr<T, decltype(&std::free)> owned(T* reply)
+{
+    return {reply, &std::free};
+}
+
+xcb_property_notify_event_t propertyChange(quint32 window, quint32 name)
+{
+    xcb_property_notify_event_t event{};
+    event.response_type = XCB_PROPERTY_NOTIFY;
+    event.window = window;
+    event.atom = name;
+    event.state = XCB_PROPERTY_NEW_VALUE;
+    return event;
+}
+
+} // namespace
+
+// The X11 requests against a real X server: the test plays the other programs and the window
+// manager on a connection of its own, beside Qt's.
+class TstX11 : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void cleanup();
+
+    void askedBeforeQtHadAConnection();
+    void activeWindowAndOurs();
+    void fullscreenOnScreen_data();
+    void fullscreenOnScreen();
+    void changeOf_data();
+    void changeOf();
+    void watchAWindowGone();
+    void windowOfProcess_data();
+    void windowOfProcess();
+    void activateAsksTheWindowManager();
+
+private:
+    quint32 atom(const char* name);
+    quint32 newWindow();
+    void setProperty(quint32 window, quint32 name, quint32 type,
+                     const std::vector<quint32>& values);
+    void deleteProperty(quint32 window, quint32 name);
+    // Waits until the server has done everything asked on the test's connection, so that what
+    // Qt's connection asks next sees it.
+    void sync();
+
+    xcb_connection_t* x = nullptr;
+    xcb_window_t root = 0;
+    std::vector<xcb_window_t> windows;
+};
+
+void TstX11::initTestCase()
+{
+    QVERIFY2(x11::available(), "the test runs on X11 (QT_QPA_PLATFORM=xcb), under xvfb-run");
+    x = xcb_connect(nullptr, nullptr);
+    QVERIFY(!xcb_connection_has_error(x));
+    root = xcb_setup_roots_iterator(xcb_get_setup(x)).data->root;
+}
+
+void TstX11::cleanupTestCase()
+{
+    xcb_disconnect(x);
+}
+
+void TstX11::cleanup()
+{
+    for (const xcb_window_t window : windows) {
+        xcb_destroy_window(x, window);
+    }
+    windows.clear();
+    for (const char* name : {"_NET_ACTIVE_WINDOW", "_NET_CLIENT_LIST"}) {
+        deleteProperty(root, atom(name));
+    }
+    sync();
+}
+
+quint32 TstX11::atom(const char* name)
+{
+    const auto reply = owned(xcb_intern_atom_reply(
+        x, xcb_intern_atom(x, 0, static_cast<uint16_t>(std::strlen(name)), name), nullptr));
+    return reply ? reply->atom : 0;
+}
+
+quint32 TstX11::newWindow()
+{
+    const xcb_window_t window = xcb_generate_id(x);
+    xcb_create_window(x, XCB_COPY_FROM_PARENT, window, root, 0, 0, 100, 100, 0,
+                      XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, 0, nullptr);
+    windows.push_back(window);
+    sync();
+    return window;
+}
+
+void TstX11::setProperty(quint32 window, quint32 name, quint32 type,
+                         const std::vector<quint32>& values)
+{
+    xcb_change_property(x, XCB_PROP_MODE_REPLACE, window, name, type, 32,
+                        static_cast<uint32_t>(values.size()), values.data());
+    sync();
+}
+
+void TstX11::deleteProperty(quint32 window, quint32 name)
+{
+    xcb_delete_property(x, window, name);
+    sync();
+}
+
+void TstX11::sync()
+{
+    owned(xcb_get_input_focus_reply(x, xcb_get_input_focus(x), nullptr));
+}
+
+void TstX11::askedBeforeQtHadAConnection()
+{
+    QVERIFY(!beforeQt.available);
+    QCOMPARE(beforeQt.active, 0U);
+    QVERIFY(!beforeQt.iconified);
+    // Asking then must not have left the atoms unknown for good.
+    QWindow mine;
+    mine.create();
+    const auto id = static_cast<quint32>(mine.winId());
+    setProperty(id, atom("WM_STATE"), atom("WM_STATE"), {3, 0});
+    const auto event = propertyChange(id, atom("WM_STATE"));
+    QVERIFY(x11::iconified("xcb_generic_event_t"_ba, &event, id));
+    setProperty(id, atom("WM_STATE"), atom("WM_STATE"), {1, 0});
+    QVERIFY(!x11::iconified("xcb_generic_event_t"_ba, &event, id));
+}
+
+void TstX11::activeWindowAndOurs()
+{
+    QWindow mine;
+    mine.create();
+    const auto myId = static_cast<quint32>(mine.winId());
+    const quint32 other = newWindow();
+    QCOMPARE(x11::activeWindow(), 0U);
+    setProperty(root, atom("_NET_ACTIVE_WINDOW"), XCB_ATOM_WINDOW, {other});
+    QCOMPARE(x11::activeWindow(), other);
+    QVERIFY(!x11::ours(other));
+    setProperty(root, atom("_NET_ACTIVE_WINDOW"), XCB_ATOM_WINDOW, {myId});
+    QCOMPARE(x11::activeWindow(), myId);
+    QVERIFY(x11::ours(myId));
+}
+
+void TstX11::fullscreenOnScreen_data()
+{
+    QTest::addColumn<QStringList>("states");
+    QTest::addColumn<int>("wmState"); // ICCCM's: 1 normal, 3 iconic; 0 for none at all
+    QTest::addColumn<bool>("expected");
+    const QString fullscreen = u"_NET_WM_STATE_FULLSCREEN"_s;
+    QTest::newRow("fullscreen") << QStringList{fullscreen} << 0 << true;
+    QTest::newRow("fullscreen, normal") << QStringList{fullscreen} << 1 << true;
+    QTest::newRow("fullscreen among others")
+        << QStringList{u"_NET_WM_STATE_ABOVE"_s, fullscreen} << 1 << true;
+    QTest::newRow("fullscreen, hidden")
+        << QStringList{fullscreen, u"_NET_WM_STATE_HIDDEN"_s} << 1 << false;
+    QTest::newRow("fullscreen, iconic") << QStringList{fullscreen} << 3 << false;
+    QTest::newRow("maximised") << QStringList{u"_NET_WM_STATE_MAXIMIZED_VERT"_s,
+                                              u"_NET_WM_STATE_MAXIMIZED_HORZ"_s}
+                               << 1 << false;
+    QTest::newRow("no state") << QStringList{} << 0 << false;
+}
+
+void TstX11::fullscreenOnScreen()
+{
+    QFETCH(QStringList, states);
+    QFETCH(int, wmState);
+    QFETCH(bool, expected);
+    const quint32 window = newWindow();
+    std::vector<quint32> atoms;
+    for (const QString& state : states) {
+        atoms.push_back(atom(state.toLatin1().constData()));
+    }
+    if (!atoms.empty()) {
+        setProperty(window, atom("_NET_WM_STATE"), XCB_ATOM_ATOM, atoms);
+    }
+    if (wmState != 0) {
+        setProperty(window, atom("WM_STATE"), atom("WM_STATE"), {static_cast<quint32>(wmState), 0});
+    }
+    QCOMPARE(x11::fullscreenOnScreen(window), expected);
+}
+
+void TstX11::changeOf_data()
+{
+    QTest::addColumn<QByteArray>("eventType");
+    QTest::addColumn<int>("kind");         // of the event: an xcb response type
+    QTest::addColumn<QString>("property"); // for a property change
+    QTest::addColumn<bool>("ofTheWindow");
+    QTest::addColumn<int>("expected");
+    const auto none = static_cast<int>(x11::Change::None);
+    const auto gone = static_cast<int>(x11::Change::Gone);
+    const auto state = static_cast<int>(x11::Change::State);
+    const QByteArray xcb = "xcb_generic_event_t"_ba;
+    QTest::newRow("destroyed") << xcb << int{XCB_DESTROY_NOTIFY} << QString() << true << gone;
+    QTest::newRow("another destroyed")
+        << xcb << int{XCB_DESTROY_NOTIFY} << QString() << false << none;
+    QTest::newRow("unmapped") << xcb << int{XCB_UNMAP_NOTIFY} << QString() << true << gone;
+    QTest::newRow("another unmapped") << xcb << int{XCB_UNMAP_NOTIFY} << QString() << false << none;
+    QTest::newRow("its _NET_WM_STATE")
+        << xcb << int{XCB_PROPERTY_NOTIFY} << u"_NET_WM_STATE"_s << true << state;
+    QTest::newRow("its WM_STATE") << xcb << int{XCB_PROPERTY_NOTIFY} << u"WM_STATE"_s << true
+                                  << state;
+    QTest::newRow("its title") << xcb << int{XCB_PROPERTY_NOTIFY} << u"WM_NAME"_s << true << none;
+    QTest::newRow("another's state")
+        << xcb << int{XCB_PROPERTY_NOTIFY} << u"_NET_WM_STATE"_s << false << none;
+    QTest::newRow("sent by a client")
+        << xcb << (XCB_DESTROY_NOTIFY | 0x80) << QString() << true << gone;
+    QTest::newRow("no X11 event") << "windows_generic_MSG"_ba << int{XCB_DESTROY_NOTIFY}
+                                  << QString() << true << none;
+}
+
+void TstX11::changeOf()
+{
+    QFETCH(QByteArray, eventType);
+    QFETCH(int, kind);
+    QFETCH(QString, property);
+    QFETCH(bool, ofTheWindow);
+    QFETCH(int, expected);
+    const quint32 watched = 0x1234567;
+    const quint32 window = ofTheWindow ? watched : watched + 1;
+    // Every event is 32 bytes on the wire, whatever its kind.
+    xcb_generic_event_t event{};
+    switch (kind & ~0x80) {
+    case XCB_DESTROY_NOTIFY:
+        reinterpret_cast<xcb_destroy_notify_event_t*>(&event)->window = window;
+        break;
+    case XCB_UNMAP_NOTIFY:
+        reinterpret_cast<xcb_unmap_notify_event_t*>(&event)->window = window;
+        break;
+    default:
+        *reinterpret_cast<xcb_property_notify_event_t*>(&event) =
+            propertyChange(window, atom(property.toLatin1().constData()));
+    }
+    event.response_type = static_cast<uint8_t>(kind);
+    QCOMPARE(static_cast<int>(x11::changeOf(eventType, &event, watched)), expected);
+}
+
+void TstX11::watchAWindowGone()
+{
+    const quint32 window = newWindow();
+    QVERIFY(x11::watch(window, true));
+    QVERIFY(x11::watch(window, false));
+    xcb_destroy_window(x, window);
+    windows.clear();
+    sync();
+    QVERIFY(!x11::watch(window, true));
+}
+
+void TstX11::windowOfProcess_data()
+{
+    QTest::addColumn<qint64>("pid");
+    QTest::addColumn<bool>("listed");
+    QTest::addColumn<int>("expected"); // the index of the window found; -1 for none
+    QTest::newRow("the second window's") << qint64{4242} << true << 1;
+    QTest::newRow("the first window's") << qint64{77} << true << 0;
+    QTest::newRow("no window's") << qint64{5} << true << -1;
+    QTest::newRow("no client list") << qint64{4242} << false << -1;
+}
+
+void TstX11::windowOfProcess()
+{
+    QFETCH(qint64, pid);
+    QFETCH(bool, listed);
+    QFETCH(int, expected);
+    const std::vector<quint32> clients{newWindow(), newWindow(), newWindow()};
+    setProperty(clients[0], atom("_NET_WM_PID"), XCB_ATOM_CARDINAL, {77});
+    setProperty(clients[1], atom("_NET_WM_PID"), XCB_ATOM_CARDINAL, {4242});
+    if (listed) {
+        setProperty(root, atom("_NET_CLIENT_LIST"), XCB_ATOM_WINDOW, clients);
+    }
+    QCOMPARE(x11::windowOfProcess(pid),
+             expected < 0 ? 0U : clients[static_cast<std::size_t>(expected)]);
+}
+
+void TstX11::activateAsksTheWindowManager()
+{
+    // Only one client may redirect the root's children: the window manager, played here.
+    const uint32_t redirect = XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT;
+    QVERIFY(!owned(xcb_request_check(
+        x, xcb_change_window_attributes_checked(x, root, XCB_CW_EVENT_MASK, &redirect))));
+    const quint32 window = newWindow();
+    x11::activate(window);
+    std::optional<xcb_client_message_event_t> asked;
+    pollfd wait{xcb_get_file_descriptor(x), POLLIN, 0};
+    for (QDeadlineTimer deadline(5000); !asked && !deadline.hasExpired();) {
+        while (auto event = owned(xcb_poll_for_event(x))) {
+            if ((event->response_type & ~0x80) == XCB_CLIENT_MESSAGE) {
+                asked = *reinterpret_cast<xcb_client_message_event_t*>(event.get());
+            }
+        }
+        if (!asked) {
+            poll(&wait, 1, static_cast<int>(deadline.remainingTime()));
+        }
+    }
+    const uint32_t nothing = 0;
+    xcb_change_window_attributes(x, root, XCB_CW_EVENT_MASK, &nothing);
+    QVERIFY2(asked, "no request reached the window manager");
+    QCOMPARE(asked->type, atom("_NET_ACTIVE_WINDOW"));
+    QCOMPARE(asked->window, window);
+    QCOMPARE(asked->format, uint8_t{32});
+    constexpr quint32 fromATaskBar = 2;
+    QCOMPARE(asked->data.data32[0], fromATaskBar);
+}
+
+int main(int argc, char* argv[])
+{
+    // Before the QGuiApplication, as a static object's initialiser would ask.
+    const auto propertyNotify = propertyChange(1, 1);
+    beforeQt = {x11::available(), x11::activeWindow(),
+                x11::iconified("xcb_generic_event_t"_ba, &propertyNotify, 1)};
+    QGuiApplication app(argc, argv);
+    TstX11 test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_x11.moc"
