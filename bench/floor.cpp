@@ -1,10 +1,10 @@
 // SPDX-FileCopyrightText: 2026 The Ostrevi developers
 // SPDX-License-Identifier: MIT
 //
-// The floor Ostrevi is measured against: a bare Qt Widgets window whose one read-only line
-// edit has its text re-set from a 50 ms one-shot timer chain, and nothing else. The timer is
-// of the kind Ostrevi's is, a QBasicTimer (coarse: Qt may move it by up to 5 %, to wake up
-// together with other timers), so that both wake up alike.
+// The Qt floor Ostrevi is measured against: the least a Qt Widgets work timer can do. A bare
+// window with one read-only line edit, a 50 ms one-shot timer chain of the kind Ostrevi's is,
+// a QBasicTimer (coarse: Qt may move it by up to 5 %, to wake up together with other timers),
+// and the text set only when the shown second changes, as Ostrevi sets it.
 #include <QApplication>
 #include <QBasicTimer>
 #include <QElapsedTimer>
@@ -28,9 +28,11 @@ public:
 
     void tick()
     {
-        const qint64 seconds = clock.elapsed() / 1000;
-        display->setText(QString::asprintf("%02lld:%02lld:%02lld", seconds / 3600,
-                                           seconds / 60 % 60, seconds % 60));
+        if (const qint64 seconds = clock.elapsed() / 1000; seconds != shown) {
+            shown = seconds;
+            display->setText(QString::asprintf("%02lld:%02lld:%02lld", seconds / 3600,
+                                               seconds / 60 % 60, seconds % 60));
+        }
         timer.start(50, this);
     }
 
@@ -47,6 +49,7 @@ private:
     QLineEdit* display = new QLineEdit(this);
     QElapsedTimer clock;
     QBasicTimer timer;
+    qint64 shown = -1;
 };
 
 } // namespace

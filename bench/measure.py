@@ -1,6 +1,6 @@
 # SPDX-FileCopyrightText: 2026 The Ostrevi developers
 # SPDX-License-Identifier: MIT
-"""Ostrevi and the floor program side by side in one Xvfb; see bench/run."""
+"""Ostrevi and the two floor programs side by side in one Xvfb; see bench/run."""
 
 import argparse
 import glob
@@ -17,7 +17,9 @@ from Xlib import X, display
 
 # The function each program runs once per tick, to count ticks in callgrind's output.
 TICK = {"ostrevi": "ostrevi::StopWatch::timerEvent(QTimerEvent*)",
-        "floor": "(anonymous namespace)::Floor::timerEvent(QTimerEvent*)"}
+        "floor": "(anonymous namespace)::Floor::timerEvent(QTimerEvent*)",
+        "xfloor": "floor_tick"}
+NAMES = {"ostrevi": "Ostrevi", "floor": "Qt floor", "xfloor": "xcb floor"}
 
 
 class Instance:
@@ -184,11 +186,12 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("ostrevi")
     parser.add_argument("floor")
+    parser.add_argument("xfloor")
     parser.add_argument("--runs", type=int, default=3)
     parser.add_argument("--cpu-seconds", type=float, default=60)
     parser.add_argument("--long-seconds", type=float, default=600)
     args = parser.parse_args()
-    programs = [("ostrevi", args.ostrevi), ("floor", args.floor)]
+    programs = [("ostrevi", args.ostrevi), ("floor", args.floor), ("xfloor", args.xfloor)]
 
     instances = measure_side_by_side(programs, args.runs, args.cpu_seconds, args.long_seconds)
     results = {name: {} for name, _ in programs}
@@ -208,19 +211,28 @@ def main():
             (f"PSS after {long_label}", "pss_long", "MB", 1),
             ("CPU per 60 s of ticking", "cpu", "s", 3), ("wake-ups per second", "wakeups", "", 1),
             ("instructions per tick", "instructions", "", 0)]
-    print(f"{args.runs} runs each, median [min-max]; Ostrevi / floor is the ratio of medians")
-    print(f"{'':28} {'Ostrevi':>26} {'floor':>26} {'Ostrevi / floor':>16}")
-    ratios = {}
+    print(f"{args.runs} runs each, median [min-max]; a ratio is one of medians")
+    print(f"{'':24}" + "".join(f"{NAMES[name]:>24}" for name, _ in programs)
+          + f"{'/ Qt floor':>11}{'/ xcb floor':>12}")
+    ratios = {"floor": {}, "xfloor": {}}
     for label, key, unit, digits in rows:
         cells = []
         for name, _ in programs:
             median, low, high = summary(results[name][key])
             cells.append(f"{median:.{digits}f} [{low:.{digits}f}-{high:.{digits}f}] {unit}".strip())
-        ratio = statistics.median(results["ostrevi"][key]) / statistics.median(results["floor"][key])
-        ratios[key] = ratio
-        print(f"{label:28} {cells[0]:>26} {cells[1]:>26} {ratio:>16.2f}")
-    print(f"ratios: startup={ratios['startup']:.2f} rss={ratios['rss10']:.2f} "
-          f"cpu={ratios['cpu']:.2f} instructions={ratios['instructions']:.2f}")
+        mine = statistics.median(results["ostrevi"][key])
+        for floor in ratios:
+            ratios[floor][key] = mine / statistics.median(results[floor][key])
+        print(f"{label:24}" + "".join(f"{cell:>24}" for cell in cells)
+              + f"{ratios['floor'][key]:>11.2f}{ratios['xfloor'][key]:>12.2f}")
+
+    def line(floor):
+        r = ratios[floor]
+        return (f"startup={r['startup']:.2f} rss={r['rss10']:.2f} cpu={r['cpu']:.2f} "
+                f"instructions={r['instructions']:.2f}")
+    # No target against the floor without a toolkit: there to show what the toolkit costs.
+    print(f"ratios to the xcb floor: {line('xfloor')}")
+    print(f"ratios: {line('floor')}")
 
 
 if __name__ == "__main__":

@@ -7,11 +7,15 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <QRandomGenerator>
 #include <QStringDecoder>
 
+#include <algorithm>
+#include <cerrno>
+#include <climits>
 #include <clocale>
 #include <fcntl.h>
+#include <functional>
 #include <langinfo.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -52,41 +56,92 @@ std::optional<QString> decodeStrictly(QStringDecoder decoder, const QByteArray& 
 constexpr QStringDecoder::Flags strict =
     QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom;
 
-// A regular file opened for reading; closed (not open) when it is missing, unreadable or no
-// regular file. Opened without blocking: a named pipe in its place would otherwise hold
-// start-up until something writes to it.
-void openRegularFile(QFile& file)
+QByteArray nameOf(const QString& path)
 {
+    return QFile::encodeName(path);
+}
+
+// The name a path leads to once its links are followed, as the kernel follows them where
+// fs.protected_symlinks is on: in a folder anyone may add names to but only their owners
+// remove (sticky and world-writable, such as /tmp), a link is followed only when it is the
+// user's own or the folder owner's; anyone else's may have been planted to lead the program
+// to a file of the user's. Nothing when such a link is met, or links lead round in a loop.
+// QSaveFile follows a link by reading it itself, so that rule would not reach it.
+std::optional<QString> followLinks(const QString& path)
+{
+    constexpr int mostLinks = 40; // as the kernel allows
+    QString name = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    for (int hop = 0; hop < mostLinks; ++hop) {
+        struct stat link {};
+        if (lstat(nameOf(name).constData(), &link) != 0 || !S_ISLNK(link.st_mode)) {
+            return name;
+        }
+        const QString folder = QFileInfo(name).absolutePath();
+        struct stat shared {};
+        if (stat(nameOf(folder).constData(), &shared) != 0) {
+            return std::nullopt;
+        }
+        const bool othersAddNames = (shared.st_mode & S_ISVTX) && (shared.st_mode & S_IWOTH);
+        if (othersAddNames && link.st_uid != geteuid() && link.st_uid != shared.st_uid) {
+            return std::nullopt;
+        }
+        // Some file systems give a link no size: room for the longest a path may be.
+        QByteArray target(std::max<qsizetype>(link.st_size, PATH_MAX) + 1, Qt::Uninitialized);
+        const ssize_t length =
+            readlink(nameOf(name).constData(), target.data(), static_cast<size_t>(target.size()));
+        if (length < 0 || length >= target.size()) {
+            return std::nullopt; // gone, or changed, since it was looked at
+        }
+        target.truncate(length);
+        name = QDir::cleanPath(QDir(folder).absoluteFilePath(QFile::decodeName(target)));
+    }
+    return std::nullopt;
+}
+
+// How a config file turned out as it was opened for reading.
+enum class Opened {
+    Yes,
+    Unusable, // missing, unreadable, or no regular file: the default replaces it
+    Refused,  // reached through someone else's link: not to be touched at all
+};
+
+// The regular file a config file's name leads to, opened for reading in file. Opened without
+// following a link at the end: one put there after the links were looked at is not followed.
+// And without blocking: a named pipe in its place would otherwise hold start-up until
+// something writes to it.
+Opened openToRead(const QString& path, QFile& file)
+{
+    const auto target = followLinks(path);
+    if (!target) {
+        return Opened::Refused;
+    }
     const int fd =
-        ::open(QFile::encodeName(file.fileName()).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        ::open(nameOf(*target).constData(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0) {
-        return;
+        return Opened::Unusable;
     }
     struct stat status {};
     if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) ||
         !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
         ::close(fd);
+        return Opened::Unusable;
     }
+    return Opened::Yes;
 }
 
 // Far more than any interval needs, spaces, leading zeros and all; a longer file is no
 // interval, and reading no further keeps a huge one from costing the start-up its memory.
 constexpr qint64 readLimit = 1 << 20;
 
-// What a file read for its interval holds: nothing when it cannot be read; its bytes, up to
-// one past the limit, and whether that was all.
+// A file's bytes, up to one past the limit, and whether that was all; nothing when it could
+// not be read.
 struct Content {
     QByteArray bytes;
     bool whole = true;
 };
 
-std::optional<Content> readContent(const QString& path)
+std::optional<Content> readContent(QFile& file)
 {
-    QFile file(path);
-    openRegularFile(file);
-    if (!file.isOpen()) {
-        return std::nullopt;
-    }
     Content content{file.read(readLimit + 1)};
     if (file.error() != QFileDevice::NoError) {
         return std::nullopt;
@@ -110,29 +165,77 @@ std::optional<QString> decode(const QByteArray& bytes)
     return decodeStrictly(QStringDecoder(codeset.constData(), strict), bytes);
 }
 
-// Writes all of a file's bytes to another, atomically, as write_txt does; a piece at a time,
-// for a file of any size.
-bool copyWhole(const QString& from, const QString& to)
+// A new file of a name no one else can have made: random, and made only if no such name was
+// there. Opened for writing in file; mode is what a file that is new gets, less the umask.
+bool makeUnique(const QString& beside, mode_t mode, QFile& file, QString& name)
 {
-    QFile source(from);
-    openRegularFile(source);
-    QSaveFile copy(to);
-    if (!source.isOpen() || !copy.open(QIODevice::WriteOnly)) {
-        return false;
-    }
-    constexpr qint64 piece = qint64{64} * 1024;
-    while (!source.atEnd()) {
-        const QByteArray bytes = source.read(piece);
-        if (source.error() != QFileDevice::NoError || copy.write(bytes) != bytes.size()) {
-            copy.cancelWriting();
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        name = beside + u'.' + QString::number(QRandomGenerator::system()->generate64(), 36) +
+               u".new"_s;
+        const int fd = ::open(nameOf(name).constData(),
+                              O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+        if (fd >= 0) {
+            if (file.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
+                return true;
+            }
+            ::close(fd);
+            ::unlink(nameOf(name).constData());
+            return false;
+        }
+        if (errno != EEXIST) {
             return false;
         }
     }
-    if (!copy.flush()) {
-        copy.cancelWriting();
+    return false;
+}
+
+// Replaces path atomically with what write puts into a new file beside it: on any failure
+// the old file stays whole. The new one takes permissions, when given, as they are; otherwise
+// those of the file it replaces, or those a new file gets. Whatever is at path is replaced,
+// a link too: it is never written through. This is what QSaveFile does, but QSaveFile writes
+// through a link, to the file it names, and gives a new file the mode of the one it replaces.
+bool replace(const QString& path, std::optional<mode_t> permissions,
+             const std::function<bool(QFile&)>& write)
+{
+    struct stat old {};
+    if (!permissions && lstat(nameOf(path).constData(), &old) == 0 && S_ISREG(old.st_mode)) {
+        permissions = old.st_mode & 0777;
+    }
+    QFile file;
+    QString temporary;
+    if (!makeUnique(path, permissions.value_or(0666), file, temporary)) {
         return false;
     }
-    return copy.commit();
+    // Made with the umask applied, which permissions from another file must not get.
+    const bool done = (!permissions || fchmod(file.handle(), *permissions) == 0) && write(file) &&
+                      file.flush() && fsync(file.handle()) == 0;
+    file.close();
+    if (done && ::rename(nameOf(temporary).constData(), nameOf(path).constData()) == 0) {
+        return true;
+    }
+    ::unlink(nameOf(temporary).constData());
+    return false;
+}
+
+// Copies all of the file that was read, whatever its size, to the backup: the very file that
+// was judged, not another put at its name meanwhile. The copy is no more open to others than
+// the file it keeps: another program's settings may be secret.
+bool backUp(QFile& source, const QString& backup)
+{
+    struct stat status {};
+    if (fstat(source.handle(), &status) != 0 || !source.seek(0)) {
+        return false;
+    }
+    return replace(backup, status.st_mode & 0777, [&source](QFile& copy) {
+        constexpr qint64 piece = qint64{64} * 1024;
+        while (!source.atEnd()) {
+            const QByteArray bytes = source.read(piece);
+            if (source.error() != QFileDevice::NoError || copy.write(bytes) != bytes.size()) {
+                return false;
+            }
+        }
+        return true;
+    });
 }
 
 // Where the program makes a folder, only its user may look in (the base directory rules ask
@@ -175,7 +278,11 @@ QString backupPath(const QString& path)
 
 std::optional<QString> open_txt(const QString& path)
 {
-    const auto content = readContent(path);
+    QFile file;
+    if (openToRead(path, file) != Opened::Yes) {
+        return std::nullopt;
+    }
+    const auto content = readContent(file);
     if (!content || !content->whole) {
         return std::nullopt;
     }
@@ -184,23 +291,24 @@ std::optional<QString> open_txt(const QString& path)
 
 bool write_txt(const QString& path, const QString& content)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
+    // A link the user made is kept: the file it leads to is replaced.
+    const auto target = followLinks(path);
+    if (!target) {
         return false;
     }
     const QByteArray bytes = content.toUtf8();
-    // QSaveFile buffers: a full disk shows only at flush, and commit() may still report
-    // success after a failed flush, so check it before committing.
-    if (file.write(bytes) != bytes.size() || !file.flush()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    return replace(*target, std::nullopt,
+                   [&bytes](QFile& file) { return file.write(bytes) == bytes.size(); });
 }
 
 qint64 loadInterval(const QString& path)
 {
-    const auto content = readContent(path);
+    QFile file;
+    const Opened opened = openToRead(path, file);
+    if (opened == Opened::Refused) {
+        return defaultInterval;
+    }
+    const auto content = opened == Opened::Yes ? readContent(file) : std::nullopt;
     if (content && content->whole) {
         if (const auto text = decode(content->bytes)) {
             if (const auto minutes = parseInterval(*text)) {
@@ -210,7 +318,7 @@ qint64 loadInterval(const QString& path)
     }
     // What is replaced may have been another program's settings: its bytes are kept first,
     // whole, and without a copy of them nothing is replaced.
-    if (content && !content->bytes.isEmpty() && !copyWhole(path, backupPath(path))) {
+    if (content && !content->bytes.isEmpty() && !backUp(file, backupPath(path))) {
         return defaultInterval;
     }
     write_txt(path, QString::number(defaultInterval));

@@ -12,6 +12,7 @@
 #include <clocale>
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace Qt::Literals::StringLiterals;
 using namespace ostrevi;
@@ -29,9 +30,37 @@ bool userLocaleExists()
 
 enum class Stand { NamedPipe, LinkToFile };
 
+// Who owns a link named config.txt, in a folder anyone may add names to.
+enum class LinkOwner { AnotherUser, TheUser, TheFoldersOwner };
+
+// Someone who is neither the user nor root.
+constexpr uid_t anotherUser = 12345;
+
+mode_t modeOf(const QString& path)
+{
+    struct stat status {};
+    return lstat(QFile::encodeName(path).constData(), &status) == 0 ? status.st_mode & 07777
+                                                                    : 07777;
+}
+
+// For as long as it lives, files are made as under the usual umask.
+class UsualUmask {
+public:
+    UsualUmask()
+        : old(umask(022))
+    {}
+    ~UsualUmask() { umask(old); }
+    UsualUmask(const UsualUmask&) = delete;
+    UsualUmask& operator=(const UsualUmask&) = delete;
+
+private:
+    mode_t old;
+};
+
 } // namespace
 
 Q_DECLARE_METATYPE(Stand)
+Q_DECLARE_METATYPE(LinkOwner)
 
 class TstIntervalFile : public QObject {
     Q_OBJECT
@@ -48,6 +77,11 @@ private slots:
     void ownFolderCannotBeMade();
     void backup_data();
     void backup();
+    void backupNoMoreOpenThanTheFile_data();
+    void backupNoMoreOpenThanTheFile();
+    void aLinkNamedLikeTheBackupIsReplaced();
+    void linksInAFolderOthersAddNamesTo_data();
+    void linksInAFolderOthersAddNamesTo();
     void notAPlainFile_data();
     void notAPlainFile();
     void openRejectsBadBytes_data();
@@ -292,6 +326,116 @@ void TstIntervalFile::backup()
         QCOMPARE(interval, 60LL);
         QCOMPARE(bytesOf(config), "60"_ba);
     }
+}
+
+void TstIntervalFile::backupNoMoreOpenThanTheFile_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<int>("olderBackup"); // its mode; 0 for none
+
+    QTest::newRow("0600") << 0600 << 0;
+    QTest::newRow("0640") << 0640 << 0;
+    QTest::newRow("0644") << 0644 << 0;
+    QTest::newRow("0600 over an older 0644") << 0600 << 0644;
+    QTest::newRow("0644 over an older 0600") << 0644 << 0600;
+}
+
+void TstIntervalFile::backupNoMoreOpenThanTheFile()
+{
+    QFETCH(int, mode);
+    QFETCH(int, olderBackup);
+    const UsualUmask usual;
+    const QString kept = config + u'~';
+    const QByteArray secret = "password=hunter2\n";
+    QVERIFY(writeBytes(config, secret));
+    QCOMPARE(chmod(QFile::encodeName(config).constData(), static_cast<mode_t>(mode)), 0);
+    if (olderBackup != 0) {
+        QVERIFY(writeBytes(kept, "older"));
+        QCOMPARE(chmod(QFile::encodeName(kept).constData(), static_cast<mode_t>(olderBackup)), 0);
+    }
+
+    QCOMPARE(loadInterval(config), 60LL);
+    QCOMPARE(bytesOf(kept), secret);
+    QCOMPARE(modeOf(kept), static_cast<mode_t>(mode));
+    // The default written back keeps the mode of the file it replaces.
+    QCOMPARE(bytesOf(config), "60"_ba);
+    QCOMPARE(modeOf(config), static_cast<mode_t>(mode));
+}
+
+void TstIntervalFile::aLinkNamedLikeTheBackupIsReplaced()
+{
+    const QString other = dir->filePath(u"someone-elses.txt"_s);
+    QVERIFY(writeBytes(other, "theirs"));
+    QVERIFY(QFile::link(other, config + u'~'));
+    QVERIFY(writeBytes(config, "abc"));
+
+    QCOMPARE(loadInterval(config), 60LL);
+    QCOMPARE(bytesOf(other), "theirs"_ba);
+    QVERIFY(!QFileInfo(config + u'~').isSymLink());
+    QCOMPARE(bytesOf(config + u'~'), "abc"_ba);
+    QCOMPARE(bytesOf(config), "60"_ba);
+}
+
+void TstIntervalFile::linksInAFolderOthersAddNamesTo_data()
+{
+    QTest::addColumn<LinkOwner>("owner");
+    QTest::addColumn<bool>("sticky");
+    QTest::addColumn<QByteArray>("target"); // what the file the link leads to holds
+    QTest::addColumn<bool>("followed");
+
+    // As /tmp is: anyone may add a name, only its owner remove it.
+    QTest::newRow("another user's, to a valid file")
+        << LinkOwner::AnotherUser << true << "45"_ba << false;
+    QTest::newRow("another user's, to an invalid file")
+        << LinkOwner::AnotherUser << true << "abc"_ba << false;
+    QTest::newRow("the user's own") << LinkOwner::TheUser << true << "abc"_ba << true;
+    QTest::newRow("the folder owner's") << LinkOwner::TheFoldersOwner << true << "abc"_ba << true;
+    // Without the sticky bit anyone may remove or replace any name there too, and no link is
+    // safer than another: the rule, like the kernel's, is for sticky folders.
+    QTest::newRow("another user's, folder not sticky")
+        << LinkOwner::AnotherUser << false << "abc"_ba << true;
+}
+
+void TstIntervalFile::linksInAFolderOthersAddNamesTo()
+{
+    QFETCH(LinkOwner, owner);
+    QFETCH(bool, sticky);
+    QFETCH(QByteArray, target);
+    QFETCH(bool, followed);
+    if (geteuid() != 0) {
+        QSKIP("needs root, to give a link and a folder to another user");
+    }
+    const QString shared = dir->filePath(u"shared"_s);
+    QVERIFY(QDir().mkdir(shared));
+    QCOMPARE(chmod(QFile::encodeName(shared).constData(), sticky ? 01777 : 0777), 0);
+    if (owner == LinkOwner::TheFoldersOwner) {
+        QCOMPARE(chown(QFile::encodeName(shared).constData(), anotherUser, anotherUser), 0);
+    }
+    const QString file = dir->filePath(u"the-users-own.txt"_s);
+    QVERIFY(writeBytes(file, target));
+    const QString link = configIn(shared);
+    QVERIFY(QFile::link(file, link));
+    if (owner != LinkOwner::TheUser) {
+        QCOMPARE(lchown(QFile::encodeName(link).constData(), anotherUser, anotherUser), 0);
+    }
+
+    const qint64 interval = loadInterval(link);
+    QVERIFY(QFileInfo(link).isSymLink());
+    if (!followed) {
+        // Nothing read, backed up or written: the default is in force for this run.
+        QCOMPARE(interval, 60LL);
+        QCOMPARE(bytesOf(file), target);
+        QVERIFY(!QFileInfo::exists(link + u'~'));
+        QVERIFY(!write_txt(link, u"30"_s));
+        QCOMPARE(bytesOf(file), target);
+        return;
+    }
+    QCOMPARE(interval, 60LL);
+    QCOMPARE(bytesOf(link + u'~'), target);
+    QCOMPARE(bytesOf(file), "60"_ba);
+    QVERIFY(write_txt(link, u"30"_s));
+    QCOMPARE(bytesOf(file), "30"_ba);
+    QVERIFY(QFileInfo(link).isSymLink());
 }
 
 void TstIntervalFile::notAPlainFile_data()

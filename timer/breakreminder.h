@@ -25,9 +25,9 @@ inline constexpr qint64 reminderRepeat = 10;
 QString reminderText(qint64 minutes);
 
 // Tells the user to take a break when the work period reaches the threshold. Each reminder
-// starts a worker thread that waits until the user has dismissed it and then moves the
-// threshold ten minutes on: the next reminder comes ten minutes after this one, if this one
-// was dismissed by then.
+// starts a worker thread that waits until the user has dismissed it and then adds ten minutes
+// to the threshold as it stands at that moment: the next reminder comes ten minutes past that,
+// so ten minutes after this one if this one was dismissed by then.
 class BreakReminder : public QObject {
     Q_OBJECT
 

@@ -8,6 +8,8 @@
 #include <QTimerEvent>
 #include <QVBoxLayout>
 
+#include <cmath>
+
 namespace ostrevi {
 
 using namespace Qt::Literals::StringLiterals;
@@ -84,9 +86,15 @@ void StopWatch::_update()
 void StopWatch::_setTime(double elap)
 {
     emit aboutToShow(elap);
-    const QString text = formatElapsed(elap);
-    // Twenty ticks a second but one new text a second: spare the widget the other nineteen.
-    if (text != timestr->text()) {
+    // Twenty ticks a second but one new text a second: the display shows whole seconds, so the
+    // other nineteen are spared the text and the widget alike. NaN never equals itself, and is
+    // formatted afresh each time.
+    const double second = std::trunc(elap);
+    if (second == shownSecond) {
+        return;
+    }
+    shownSecond = second;
+    if (const QString text = formatElapsed(elap); text != timestr->text()) {
         timestr->setText(text);
     }
 }

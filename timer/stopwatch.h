@@ -7,6 +7,8 @@
 #include <QBasicTimer>
 #include <QFrame>
 
+#include <limits>
+
 class QLineEdit;
 
 namespace ostrevi {
@@ -48,6 +50,8 @@ private:
     double _elapsedtime = 0.0;
     bool _running = false;
     QLineEdit* timestr = nullptr;
+    // The whole second the display shows: a time in the same one shows the same text.
+    double shownSecond = std::numeric_limits<double>::quiet_NaN();
     QBasicTimer timer;
 };
 
