@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QDir>
+#include <QFileInfo>
 #include <QIcon>
 #include <QImage>
 #include <QLibraryInfo>
@@ -135,6 +136,13 @@ int main(int argc, char* argv[])
                                    : QString::fromLatin1(ostrevi::configFileName);
     // Before anything reads or writes the file.
     ostrevi::SingleInstance instance(configPath);
+    if (!instance.known()) {
+        std::fprintf(
+            stderr,
+            "ostrevi: cannot tell whether another Ostrevi keeps %s: there is no runtime "
+            "folder of your own to keep the lock in (XDG_RUNTIME_DIR).\n",
+            qPrintable(QDir::toNativeSeparators(QFileInfo(configPath).absoluteFilePath())));
+    }
     if (!instance.first()) {
         instance.bringForwardTheRunningOne();
         return 0;

@@ -11,6 +11,9 @@
 #include <QStandardPaths>
 #include <QThread>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace ostrevi {
 
 using namespace Qt::Literals::StringLiterals;
@@ -29,24 +32,42 @@ QString identity(const QString& configPath)
     return folder.isEmpty() ? file.absoluteFilePath() : folder + u'/' + file.fileName();
 }
 
-QString lockPath(const QString& configPath)
+// The user's runtime folder, where it is a folder of their own that no one else may write to.
+// Qt gives up on one that is not and tries a stand-in, and gives an empty path when that will
+// not do either: a lock made from it would land in the filesystem's root.
+std::optional<QString> runtimeFolder()
+{
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    struct stat status {};
+    if (!QDir::isAbsolutePath(folder) ||
+        lstat(QFile::encodeName(folder).constData(), &status) != 0 || !S_ISDIR(status.st_mode) ||
+        status.st_uid != geteuid() || (status.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
+        return std::nullopt;
+    }
+    return folder;
+}
+
+QString lockName(const QString& configPath)
 {
     const QByteArray key =
         QCryptographicHash::hash(identity(configPath).toUtf8(), QCryptographicHash::Sha256)
             .toHex()
             .left(32);
-    return QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation) + u"/ostrevi-"_s +
-           QString::fromLatin1(key) + u".lock"_s;
+    return u"/ostrevi-"_s + QString::fromLatin1(key) + u".lock"_s;
 }
 
 } // namespace
 
 SingleInstance::SingleInstance(const QString& configPath)
-    : lock(lockPath(configPath))
 {
+    const auto folder = runtimeFolder();
+    if (!folder) {
+        return;
+    }
+    lock.emplace(*folder + lockName(configPath));
     // Kept for as long as the program runs: only a process gone makes a lock stale.
-    lock.setStaleLockTime(0);
-    heldElsewhere = !lock.tryLock() && lock.error() == QLockFile::LockFailedError;
+    lock->setStaleLockTime(0);
+    heldElsewhere = !lock->tryLock() && lock->error() == QLockFile::LockFailedError;
 }
 
 void SingleInstance::bringForwardTheRunningOne()
@@ -54,7 +75,7 @@ void SingleInstance::bringForwardTheRunningOne()
     qint64 pid = 0;
     QString host;
     QString application;
-    if (!lock.getLockInfo(&pid, &host, &application)) {
+    if (!lock || !lock->getLockInfo(&pid, &host, &application)) {
         return;
     }
     if (!x11::available()) {

@@ -381,7 +381,7 @@ class Program:
     when given."""
 
     def __init__(self, executable, server, bus=None, wrapper=(), config=None, env=None,
-                 args=(), folder=None):
+                 args=(), folder=None, stderr=None):
         self.folder = tempfile.TemporaryDirectory() if folder is None else None
         self.path = folder or self.folder.name
         if config is not None:
@@ -393,7 +393,7 @@ class Program:
                                QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
         environment.update(env or {})
         self.process = subprocess.Popen([*wrapper, os.path.abspath(executable), *args],
-                                        cwd=self.path, env=environment)
+                                        cwd=self.path, env=environment, stderr=stderr)
 
     def platform(self):
         """Which of Qt's platforms the program has loaded: "xcb", "wayland", or both."""

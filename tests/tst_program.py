@@ -4,6 +4,7 @@
 
 import glob
 import os
+import pwd
 import shutil
 import subprocess
 import sys
@@ -45,6 +46,43 @@ class StartAndClose(unittest.TestCase):
 
     def test_screen_narrower_than_the_window(self):
         self.run_on_screen(360, 600, (-20, 116))
+
+    def test_without_a_runtime_folder_of_its_own(self):
+        """With XDG_RUNTIME_DIR unset and Qt's stand-in for it open to others, there is no
+        folder to keep the lock in where no one else could: each start says so once, and
+        runs."""
+        server = XServer()
+        self.addCleanup(server.close)
+        temporary = tempfile.mkdtemp()
+        self.addCleanup(shutil.rmtree, temporary)
+        stand_in = os.path.join(temporary, f"runtime-{pwd.getpwuid(os.geteuid()).pw_name}")
+        os.mkdir(stand_in)
+        os.chmod(stand_in, 0o755)
+        folder = tempfile.mkdtemp()
+        self.addCleanup(shutil.rmtree, folder)
+        programs = []
+        for _ in range(2):
+            log = tempfile.TemporaryFile()
+            self.addCleanup(log.close)
+            program = Program(EXECUTABLE, server, folder=folder, stderr=log,
+                              env={"XDG_RUNTIME_DIR": "", "TMPDIR": temporary})
+            self.addCleanup(program.close)
+            programs.append((program, log))
+            until = time.monotonic() + 20
+            while len(server.windows_titled("Ostrevi")) < len(programs):
+                self.assertLess(time.monotonic(), until, "no window of its own")
+                time.sleep(0.05)
+        self.assertEqual(glob.glob("/ostrevi-*.lock") + glob.glob(f"{stand_in}/*"), [])
+        for window in server.windows_titled("Ostrevi"):
+            server.close_window(window)
+        said = ("ostrevi: cannot tell whether another Ostrevi keeps "
+                f"{os.path.realpath(folder)}/config.txt: there is no runtime folder of your own "
+                "to keep the lock in (XDG_RUNTIME_DIR).")
+        for program, log in programs:
+            self.assertEqual(program.wait(), 0)
+            log.seek(0)
+            lines = log.read().decode().splitlines()
+            self.assertEqual(lines.count(said), 1, lines)
 
 
 class WithoutADisplay(unittest.TestCase):
