@@ -21,7 +21,12 @@ quint64 idOf(const QList<QVariant>& arguments)
     return arguments.at(0).value<quint64>();
 }
 
+// When, in a reminder's life, the user takes a break or applies an interval.
+enum class When { Never, WhileUp, BeforeTheRaise };
+
 } // namespace
+
+Q_DECLARE_METATYPE(When)
 
 class TstBreakReminder : public QObject {
     Q_OBJECT
@@ -34,7 +39,8 @@ private slots:
     void check();
     void text_data();
     void text();
-    void dismissalRaisesTheThresholdAsItIsThen();
+    void aBreakOrAnIntervalIsNotUndoneByTheRaise_data();
+    void aBreakOrAnIntervalIsNotUndoneByTheRaise();
     void raiseWaitsForALateWorker();
     void rearmGoesBackToTheStartUpInterval();
     void concurrentDismissalsLoseNoRaise();
@@ -126,20 +132,54 @@ void TstBreakReminder::text()
     QCOMPARE(ostrevi::reminderText(minutes), text);
 }
 
-void TstBreakReminder::dismissalRaisesTheThresholdAsItIsThen()
+void TstBreakReminder::aBreakOrAnIntervalIsNotUndoneByTheRaise_data()
 {
+    QTest::addColumn<When>("when");
+    QTest::addColumn<std::optional<qint64>>("applied"); // nothing for a break
+    QTest::addColumn<qint64>("threshold");              // once the worker is done
+
+    QTest::newRow("nothing in between: raised") << When::Never << std::optional<qint64>() << 55LL;
+    QTest::newRow("an interval while it is up")
+        << When::WhileUp << std::optional<qint64>(30) << 30LL;
+    QTest::newRow("a break while it is up") << When::WhileUp << std::optional<qint64>() << 45LL;
+    QTest::newRow("an interval before the raise")
+        << When::BeforeTheRaise << std::optional<qint64>(3) << 3LL;
+    QTest::newRow("a break before the raise")
+        << When::BeforeTheRaise << std::optional<qint64>() << 45LL;
+}
+
+void TstBreakReminder::aBreakOrAnIntervalIsNotUndoneByTheRaise()
+{
+    QFETCH(When, when);
+    QFETCH(std::optional<qint64>, applied);
+    QFETCH(qint64, threshold);
+    // Whichever way the action came, as a slot called here: a screen reader's press, say, which
+    // no block of the window's input holds back.
+    const auto act = [&] {
+        if (applied) {
+            reminder->apply(*applied);
+        } else {
+            reminder->rearm();
+        }
+    };
+    reminder.emplace(45, time.clock(), nullptr, pauseAtTheGate());
+    due.emplace(&*reminder, &BreakReminder::reminderDue);
+    raised.emplace(&*reminder, &BreakReminder::reminderRaised);
     reminder->apply(45);
     reminder->check(45 * 60);
     QVERIFY(due->wait());
-    const quint64 id = idOf(due->constFirst());
     QCOMPARE(due->constFirst().at(1).value<qint64>(), 45);
-    // Until the user dismisses it the worker waits; the raise then applies to the threshold
-    // of that moment.
-    reminder->apply(30);
-    reminder->dismiss(id);
+    if (when == When::WhileUp) {
+        act();
+    }
+    reminder->dismiss(idOf(due->constFirst()));
+    QTRY_COMPARE(gate->arrived(), 1);
+    if (when == When::BeforeTheRaise) {
+        act();
+    }
+    gate->openUp();
     QVERIFY(raised->wait());
-    QCOMPARE(idOf(raised->constFirst()), id);
-    QCOMPARE(reminder->threshold(), 40);
+    QCOMPARE(reminder->threshold(), threshold);
 }
 
 void TstBreakReminder::raiseWaitsForALateWorker()

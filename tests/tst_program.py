@@ -176,6 +176,67 @@ class ScreenReader(OnADesktop):
         self.assertIn("工作中", [label.get_name() for label in self.bus.find(frame, "label")])
 
 
+class AScreenReadersPressWhileAReminderIsUp(OnADesktop):
+    """A break and an applied interval pressed through the accessibility bus, as Orca presses a
+    button, while a reminder is up. The main window holds back the mouse and the keys then, but
+    not these; the reminder's raise must not undo them either. The program's clock runs twenty
+    times as fast (libfaketime), so that its minutes pass in three seconds."""
+
+    def launch(self):
+        (faketime,) = glob.glob("/usr/lib/*/faketime/libfaketimeMT.so.1")
+        return Program(EXECUTABLE, self.server, self.bus, config=b"1",
+                       env={"LD_PRELOAD": faketime, "FAKETIME": "+0 x20"})
+
+    def do(self, button):
+        self.bus.atspi.Action.do_action(self.bus.wait_for(self.frame, "push button", button), 0)
+
+    def type(self, text):
+        (field,) = [f for f in self.bus.find(self.frame, "text") if f.get_name() != "工作时间"]
+        self.bus.atspi.EditableText.set_text_contents(field, text)
+
+    def reminder(self, minutes, timeout):
+        """The reminder, which must come within timeout seconds and name these minutes."""
+        alert = self.bus.wait_for(self.bus.application(self.program), "notification",
+                                  timeout=timeout)
+        texts = [self.bus.text(label) for label in self.bus.find(alert, "label")]
+        self.assertIn(f"你已经工作了{minutes}分钟啦，快起来走走吧~~", texts)
+        return alert
+
+    def dismiss(self, alert):
+        (ok,) = self.bus.find(alert, "push button")
+        self.bus.atspi.Action.do_action(ok, 0)
+        deadline = time.monotonic() + 10
+        while self.server.windows_titled("休息提醒"):
+            self.assertLess(time.monotonic(), deadline, "the reminder did not go")
+            time.sleep(0.05)
+
+    def test_neither_is_undone_by_the_raise(self):
+        self.frame = self.bus.wait_for(self.bus.application(self.program), "frame", "Ostrevi")
+        self.type("0")
+        self.do("开启提醒")
+        self.do("开始工作")
+        alert = self.reminder(0, timeout=10)
+
+        # A break while it is up: the start-up interval, 1, is the threshold from now on, and
+        # no raise of the reminder's own makes it 11.
+        self.do("起来走走")
+        labels = lambda: [label.get_name() for label in self.bus.find(self.frame, "label")]
+        deadline = time.monotonic() + 10
+        while "休息中" not in labels():
+            self.assertLess(time.monotonic(), deadline, "the break did not take effect")
+            time.sleep(0.05)
+        self.dismiss(alert)
+        self.do("开始工作")
+        alert = self.reminder(1, timeout=15)  # 3 s, at twenty times
+
+        # An interval applied while it is up: 3, not 13.
+        self.type("3")
+        self.do("开启提醒")
+        self.dismiss(alert)
+        self.dismiss(self.reminder(3, timeout=20))  # 6 s more
+        self.assertEqual(self.program.config(), b"3")
+
+
 class FieldMenu(OnADesktop):
     def menu_entries(self):
         """The interval field's context menu, each entry as a screen reader reads it: its

@@ -197,8 +197,7 @@ void TstReminderDialog::windowWaitsForALateRaise()
     dismiss(box);
     QTRY_COMPARE(gate->arrived(), 1);
     QTRY_VERIFY(openReminders().isEmpty());
-    // Gone from the screen, but its worker has not raised the threshold yet: a break taken
-    // now would be undone by the raise, so the window still takes no click.
+    // Gone from the screen, but its worker is not done yet: the window still takes no click.
     QTest::mouseClick(host->breakButton, Qt::LeftButton);
     QCOMPARE(host->reminder->threshold(), 30);
 

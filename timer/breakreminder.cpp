@@ -68,13 +68,15 @@ struct BreakReminder::Shared {
     std::atomic<qint64> rest_flag{reminderOff};
     const WorkerPause pause;
     std::mutex mutex;
-    // Guarded by mutex. host is null once the GUI side is gone.
+    // Guarded by mutex. host is null once the GUI side is gone; actions counts the breaks and
+    // applied intervals, each of which sets the threshold anew.
     BreakReminder* host = nullptr;
+    quint64 actions = 0;
     std::vector<Event> events;
     std::map<quint64, std::promise<void>> waiting;
 };
 
-void message(const std::shared_ptr<BreakReminder::Shared>& shared, quint64 id)
+void message(const std::shared_ptr<BreakReminder::Shared>& shared, quint64 id, quint64 actions)
 {
     const qint64 minutes = shared->rest_flag.load();
     std::future<void> dismissed;
@@ -90,8 +92,14 @@ void message(const std::shared_ptr<BreakReminder::Shared>& shared, quint64 id)
     if (shared->pause) {
         shared->pause();
     }
-    shared->rest_flag += reminderRepeat;
     const std::lock_guard lock(shared->mutex);
+    // A break taken or an interval applied since this reminder came, by whatever way it
+    // reached the program (a screen reader's press gets past the main window's block), has
+    // set the threshold on the user's word: the raise, meant for the threshold this reminder
+    // was for, would undo it.
+    if (shared->actions == actions) {
+        shared->rest_flag += reminderRepeat;
+    }
     if (shared->host) {
         shared->post({BreakReminder::Shared::Kind::Raised, id, 0});
     }
@@ -121,19 +129,26 @@ BreakReminder::~BreakReminder()
 void BreakReminder::check(double elap)
 {
     if (due(elap, shared->rest_flag.load())) {
-        std::thread(message, shared, ++lastId).detach();
+        quint64 actions = 0;
+        {
+            const std::lock_guard lock(shared->mutex);
+            actions = shared->actions;
+        }
+        std::thread(message, shared, ++lastId, actions).detach();
         clock.sleep(1.0);
     }
 }
 
 void BreakReminder::rearm()
 {
-    shared->rest_flag = rest;
+    apply(rest);
 }
 
 void BreakReminder::apply(qint64 minutes)
 {
+    const std::lock_guard lock(shared->mutex);
     shared->rest_flag = minutes;
+    ++shared->actions;
 }
 
 qint64 BreakReminder::threshold() const

@@ -27,7 +27,8 @@ QString reminderText(qint64 minutes);
 // Tells the user to take a break when the work period reaches the threshold. Each reminder
 // starts a worker thread that waits until the user has dismissed it and then adds ten minutes
 // to the threshold as it stands at that moment: the next reminder comes ten minutes past that,
-// so ten minutes after this one if this one was dismissed by then.
+// so ten minutes after this one if this one was dismissed by then. A break or an applied
+// interval after the reminder came has the last word: its raise then adds nothing.
 class BreakReminder : public QObject {
     Q_OBJECT
 
@@ -45,6 +46,7 @@ public:
 
     // After a break the threshold is the start-up interval again.
     void rearm();
+    // The interval the user applied, from now on.
     void apply(qint64 minutes);
     qint64 threshold() const;
 
@@ -55,8 +57,8 @@ signals:
     // A worker's reminder, to be shown on this object's thread; minutes is the threshold it
     // read when it started.
     void reminderDue(quint64 id, qint64 minutes);
-    // The worker of reminder id has raised the threshold. Until then a break or an applied
-    // interval would be overwritten by the raise, so input waits for this.
+    // The worker of reminder id is done: it has raised the threshold, or left it to a break
+    // or an interval applied in the meantime.
     void reminderRaised(quint64 id);
 
 private:
@@ -64,7 +66,7 @@ private:
     struct Shared;
     // The body of a worker, on a detached thread whose own copy of the pointer keeps the
     // shared state alive after this object has gone.
-    friend void message(const std::shared_ptr<Shared>& shared, quint64 id);
+    friend void message(const std::shared_ptr<Shared>& shared, quint64 id, quint64 actions);
     Q_INVOKABLE void deliver();
 
     const std::shared_ptr<Shared> shared;

@@ -66,8 +66,9 @@ void showReminders(BreakReminder& reminder, QWidget* window, const Clock& clock)
                          auto* dialog = new ReminderDialog(minutes, window, clock);
                          QObject::connect(dialog, &QDialog::finished, &reminder,
                                           [&reminder, id] { reminder.dismiss(id); });
-                         // Only once the raise is done may the window take a click again: a break
-                         // handled before it would be undone by the raise.
+                         // The dialog, and with it the block on the window's input, lasts until its
+                         // worker is done: a reminder's whole life, raise and all, is one stretch
+                         // in which the window's controls wait for the user to turn to it.
                          QObject::connect(&reminder, &BreakReminder::reminderRaised, dialog,
                                           [dialog, id](quint64 raised) {
                                               if (raised == id) {

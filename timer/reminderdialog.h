@@ -4,7 +4,7 @@
 
 // The break reminder's dialog: all of it that needs Qt Widgets. Each reminder a worker asks
 // for is shown over the main window, which takes no input from the moment the reminder appears
-// until its worker has raised the threshold. The rule and the workers are in
+// until its worker is done with the threshold. The rule and the workers are in
 // timer/breakreminder.h.
 #include "timer/clock.h"
 
