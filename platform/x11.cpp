@@ -9,6 +9,7 @@
 #include <array>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 #include <memory>
 #include <vector>
 #include <xcb/xcb.h>
@@ -45,10 +46,17 @@ enum class Atom {
     NetWmState,
     NetWmStateFullscreen,
     NetWmStateHidden,
+    NetWmStateSkipTaskbar,
 };
 constexpr std::array atomNames{
-    "WM_STATE",      "_NET_ACTIVE_WINDOW",       "_NET_CLIENT_LIST",     "_NET_WM_PID",
-    "_NET_WM_STATE", "_NET_WM_STATE_FULLSCREEN", "_NET_WM_STATE_HIDDEN",
+    "WM_STATE",
+    "_NET_ACTIVE_WINDOW",
+    "_NET_CLIENT_LIST",
+    "_NET_WM_PID",
+    "_NET_WM_STATE",
+    "_NET_WM_STATE_FULLSCREEN",
+    "_NET_WM_STATE_HIDDEN",
+    "_NET_WM_STATE_SKIP_TASKBAR",
 };
 
 // Every atom the program asks about, interned together in one round trip the first time one
@@ -129,6 +137,23 @@ const xcb_generic_event_t* xcbEvent(const QByteArray& eventType, const void* eve
 {
     return eventType == "xcb_generic_event_t" ? static_cast<const xcb_generic_event_t*>(event)
                                               : nullptr;
+}
+
+// An EWMH request about window, sent to the root as the standard has it, where the window
+// manager takes it.
+void askTheWindowManager(xcb_connection_t* x, quint32 window, quint32 type,
+                         std::initializer_list<quint32> data)
+{
+    xcb_client_message_event_t message{};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = window;
+    message.type = type;
+    std::copy(data.begin(), data.end(), message.data.data32);
+    xcb_send_event(x, 0, root(x),
+                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&message));
+    xcb_flush(x);
 }
 
 int typeOf(const xcb_generic_event_t* event)
@@ -270,23 +295,22 @@ quint32 windowOfProcess(qint64 pid)
     return found;
 }
 
+void listInTaskList(quint32 window)
+{
+    if (xcb_connection_t* x = connection()) {
+        constexpr quint32 remove = 0;
+        constexpr quint32 fromAnApplication = 1;
+        askTheWindowManager(x, window, atom(x, Atom::NetWmState),
+                            {remove, atom(x, Atom::NetWmStateSkipTaskbar), 0, fromAnApplication});
+    }
+}
+
 void activate(quint32 window)
 {
-    xcb_connection_t* x = connection();
-    if (!x) {
-        return;
+    if (xcb_connection_t* x = connection()) {
+        constexpr quint32 fromATaskBar = 2;
+        askTheWindowManager(x, window, atom(x, Atom::NetActiveWindow), {fromATaskBar});
     }
-    constexpr quint32 fromATaskBar = 2;
-    xcb_client_message_event_t message{};
-    message.response_type = XCB_CLIENT_MESSAGE;
-    message.format = 32;
-    message.window = window;
-    message.type = atom(x, Atom::NetActiveWindow);
-    message.data.data32[0] = fromATaskBar;
-    xcb_send_event(x, 0, root(x),
-                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
-                   reinterpret_cast<const char*>(&message));
-    xcb_flush(x);
 }
 
 } // namespace ostrevi::x11

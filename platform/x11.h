@@ -40,6 +40,10 @@ Change changeOf(const QByteArray& eventType, const void* event, quint32 window);
 // dialog but does not take back when the dialog loses its transient parent.
 void dropTransientFor(quint32 window);
 
+// Asks the window manager to list window in the task list again (to drop its
+// _NET_WM_STATE_SKIP_TASKBAR), which some put on a transient and keep when it is one no more.
+void listInTaskList(quint32 window);
+
 // Whether a native event is a change of window's WM_STATE that leaves it an icon, as the property
 // reads when the event is handled: ICCCM's IconicState, which is what minimised is in the words of
 // the older standard.

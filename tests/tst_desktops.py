@@ -65,6 +65,22 @@ class OverAFullscreenWindow(unittest.TestCase):
         self.assertTrue(until(on_screen, 5),
                         f"the screen of {desktop.name} does not show it over {work!r}")
 
+    def assert_untied(self, desktop, reminder):
+        """Once the window it was tied to has gone, the reminder is what one never tied is: no
+        transient, a window of the normal type, and in the task list."""
+        x11 = desktop.x11
+
+        def untied():
+            types = x11.property(reminder, "_NET_WM_WINDOW_TYPE") or []
+            return (x11.property(reminder, "WM_TRANSIENT_FOR") in (None, [0])
+                    and types[:1] == [x11.atom("_NET_WM_WINDOW_TYPE_NORMAL")]
+                    and "_NET_WM_STATE_SKIP_TASKBAR" not in x11.states(reminder))
+        self.assertTrue(until(untied, 5), (
+            f"still tied on {desktop.name}: transient for "
+            f"{x11.property(reminder, 'WM_TRANSIENT_FOR')}, types "
+            f"{[x11.display.get_atom_name(t) for t in x11.property(reminder, '_NET_WM_WINDOW_TYPE') or []]}, "
+            f"states {x11.states(reminder)}"))
+
     def check(self, desktop_name):
         desktop = DESKTOPS[desktop_name]()
         self.addCleanup(desktop.close)
@@ -97,6 +113,8 @@ class OverAFullscreenWindow(unittest.TestCase):
                         "minimising the window it was over took the reminder along")
         self.assertTrue(settles(lambda: desktop.shown(reminder), 5),
                         "the reminder did not stay after the window it was over went")
+        if desktop.can_minimise:
+            self.assert_untied(desktop, reminder)
 
         # Dismissed; at work in another fullscreen window, a break re-arms with the interval
         # of 0 and shows 00:00:00, which brings the next one at once. Then that window closes.
@@ -110,6 +128,7 @@ class OverAFullscreenWindow(unittest.TestCase):
         closing.wait(10)
         self.assertFalse(until(lambda: not desktop.shown(reminder), 2),
                          "closing the window it was over took the reminder along")
+        self.assert_untied(desktop, reminder)
 
         # Closing the main window with the reminder up ends the program, and cleanly.
         desktop.x11.close_window(main)

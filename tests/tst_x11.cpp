@@ -42,7 +42,11 @@ xcb_property_notify_event_t propertyChange(quint32 window, quint32 name)
     return event;
 }
 
+enum class Request { Activate, ListInTaskList };
+
 } // namespace
+
+Q_DECLARE_METATYPE(Request)
 
 // The X11 requests against a real X server: the test plays the other programs and the window
 // manager on a connection of its own, beside Qt's.
@@ -63,7 +67,8 @@ private slots:
     void watchAWindowGone();
     void windowOfProcess_data();
     void windowOfProcess();
-    void activateAsksTheWindowManager();
+    void asksTheWindowManager_data();
+    void asksTheWindowManager();
 
 private:
     quint32 atom(const char* name);
@@ -302,14 +307,36 @@ void TstX11::windowOfProcess()
              expected < 0 ? 0U : clients[static_cast<std::size_t>(expected)]);
 }
 
-void TstX11::activateAsksTheWindowManager()
+void TstX11::asksTheWindowManager_data()
 {
+    QTest::addColumn<Request>("request");
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<QStringList>("data"); // atoms by name, the others as numbers
+
+    // As a task bar asks, when the user picks the window.
+    QTest::newRow("activate") << Request::Activate << u"_NET_ACTIVE_WINDOW"_s
+                              << QStringList{u"2"_s, u"0"_s, u"0"_s, u"0"_s, u"0"_s};
+    // Remove the state, as the application itself.
+    QTest::newRow("list in the task list")
+        << Request::ListInTaskList << u"_NET_WM_STATE"_s
+        << QStringList{u"0"_s, u"_NET_WM_STATE_SKIP_TASKBAR"_s, u"0"_s, u"1"_s, u"0"_s};
+}
+
+void TstX11::asksTheWindowManager()
+{
+    QFETCH(Request, request);
+    QFETCH(QString, type);
+    QFETCH(QStringList, data);
     // Only one client may redirect the root's children: the window manager, played here.
     const uint32_t redirect = XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT;
     QVERIFY(!owned(xcb_request_check(
         x, xcb_change_window_attributes_checked(x, root, XCB_CW_EVENT_MASK, &redirect))));
     const quint32 window = newWindow();
-    x11::activate(window);
+    if (request == Request::Activate) {
+        x11::activate(window);
+    } else {
+        x11::listInTaskList(window);
+    }
     std::optional<xcb_client_message_event_t> asked;
     pollfd wait{xcb_get_file_descriptor(x), POLLIN, 0};
     for (QDeadlineTimer deadline(5000); !asked && !deadline.hasExpired();) {
@@ -324,12 +351,16 @@ void TstX11::activateAsksTheWindowManager()
     }
     const uint32_t nothing = 0;
     xcb_change_window_attributes(x, root, XCB_CW_EVENT_MASK, &nothing);
+    sync();
     QVERIFY2(asked, "no request reached the window manager");
-    QCOMPARE(asked->type, atom("_NET_ACTIVE_WINDOW"));
+    QCOMPARE(asked->type, atom(type.toLatin1().constData()));
     QCOMPARE(asked->window, window);
     QCOMPARE(asked->format, uint8_t{32});
-    constexpr quint32 fromATaskBar = 2;
-    QCOMPARE(asked->data.data32[0], fromATaskBar);
+    for (int i = 0; i < 5; ++i) {
+        bool number = false;
+        const quint32 value = data[i].toUInt(&number);
+        QCOMPARE(asked->data.data32[i], number ? value : atom(data[i].toLatin1().constData()));
+    }
 }
 
 int main(int argc, char* argv[])

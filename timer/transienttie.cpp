@@ -12,6 +12,7 @@ namespace ostrevi {
 
 TransientTie::TransientTie(QWidget* window)
     : window(window)
+    , untied(window->windowFlags())
 {
     const quint32 active = x11::activeWindow();
     if (!active || x11::ours(active) || !x11::fullscreenOnScreen(active) ||
@@ -63,6 +64,12 @@ void TransientTie::untie()
     x11::dropTransientFor(static_cast<quint32>(window->winId()));
     window->windowHandle()->setTransientParent(nullptr);
     other.reset();
+    // A dialog, even one tied to nothing, is kept out of the task list by some window managers
+    // (metacity, mutter): it becomes again what it was, and Qt writes its window type anew.
+    // On the window, not the widget, which would hide and show it again to change its flags.
+    window->overrideWindowFlags(untied);
+    window->windowHandle()->setFlags(untied);
+    x11::listInTaskList(static_cast<quint32>(window->winId()));
 }
 
 } // namespace ostrevi

@@ -33,6 +33,8 @@ private:
     void untie();
 
     QWidget* window;
+    // What the window was before it was made a dialog, to be again once untied.
+    Qt::WindowFlags untied;
     std::unique_ptr<QWindow> other;
 };
 
