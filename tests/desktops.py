@@ -390,6 +390,71 @@ class Sway(Desktop):
         return Picture(width, height, ppm[header.end():], width * 3, (0, 1, 2))
 
 
+class InputMethod:
+    """fcitx5 with pinyin, as a Chinese user types, on desktop's display and the session bus
+    at bus_address, with a home of its own; the programs it serves need QT_IM_MODULE=fcitx."""
+
+    PROFILE = """[Groups/0]
+Name=Default
+Default Layout=us
+DefaultIM=pinyin
+
+[Groups/0/Items/0]
+Name=keyboard-us
+Layout=
+
+[Groups/0/Items/1]
+Name=pinyin
+Layout=
+
+[GroupOrder]
+0=Default
+"""
+
+    def __init__(self, desktop, bus_address):
+        self.desktop = desktop
+        self.home = tempfile.mkdtemp()
+        os.makedirs(os.path.join(self.home, ".config/fcitx5"))
+        with open(os.path.join(self.home, ".config/fcitx5/profile"), "w") as profile:
+            profile.write(self.PROFILE)
+        self.environment = {**desktop.environment, "DBUS_SESSION_BUS_ADDRESS": bus_address,
+                            "HOME": self.home, "XDG_CONFIG_HOME": f"{self.home}/.config",
+                            "LANG": "C.UTF-8"}
+        # Only X11 and its D-Bus front end for Qt; nothing that looks for a Wayland compositor,
+        # a tray or the clipboard.
+        self.process = subprocess.Popen(
+            ["fcitx5", "--disable=wayland,waylandim,xim,kimpanel,notificationitem,clipboard"],
+            env=self.environment, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        # Asked for before it owns its name, the bus would start another fcitx5 of its own.
+        assert until(self.on_the_bus), "fcitx5 did not start"
+
+    def on_the_bus(self):
+        reply = subprocess.run(
+            ["dbus-send", "--session", "--print-reply", "--dest=org.freedesktop.DBus",
+             "/org/freedesktop/DBus", "org.freedesktop.DBus.NameHasOwner",
+             "string:org.fcitx.Fcitx5"],
+            env=self.environment, capture_output=True, text=True)
+        return "boolean true" in reply.stdout
+
+    def remote(self, *args):
+        return subprocess.run(["fcitx5-remote", *args], env=self.environment,
+                              capture_output=True, text=True)
+
+    def switch_on(self):
+        """Pinyin on, for the window that has the keyboard, as Ctrl+Space would."""
+        self.remote("-o")
+        assert until(lambda: self.remote().stdout.strip() == "2"), "pinyin did not come on"
+
+    def candidates_shown(self):
+        """Whether its window of candidates is on screen."""
+        return bool(self.desktop.x11.windows_titled("Fcitx5 Input Window"))
+
+    def close(self):
+        self.process.terminate()
+        self.process.wait(10)
+        shutil.rmtree(self.home, ignore_errors=True)
+
+
 class ScreenReader:
     """Orca, as a blind user runs it, on a desktop and an accessibility bus, with
     speech-dispatcher's silent module. It writes what it says to its debug log, which is whole

@@ -12,7 +12,7 @@ import tempfile
 import time
 import unittest
 
-from desktops import DESKTOPS, ScreenReader, seconds_since_midnight, settles, until
+from desktops import DESKTOPS, InputMethod, ScreenReader, seconds_since_midnight, settles, until
 from xsession import AccessibilityBus, Program
 
 EXECUTABLE = sys.argv.pop(1)
@@ -154,6 +154,79 @@ class OverAFullscreenWindow(unittest.TestCase):
 
     def test_sway(self):
         self.check("sway")
+
+
+class WithAnInputMethod(unittest.TestCase):
+    """Pinyin being typed into the interval field as a reminder comes: the blocked window then
+    composes nothing, and a key typed there brings the reminder forward as without one."""
+
+    def test_pinyin_while_a_reminder_is_up(self):
+        desktop = DESKTOPS["openbox"]()
+        self.addCleanup(desktop.close)
+        typing = InputMethod(desktop, BUS.address)
+        self.addCleanup(typing.close)
+        program = Program(EXECUTABLE, desktop, BUS, config=b"0", env={"QT_IM_MODULE": "fcitx"})
+        self.addCleanup(program.close)
+        main = desktop.x11.wait_for_window("Ostrevi")
+        frame = BUS.wait_for(BUS.application(program), "frame", "Ostrevi")
+        (field,) = [f for f in BUS.find(frame, "text") if f.get_name() != "工作时间"]
+        desktop.x11.press(main, "field")
+        self.assertTrue(until(lambda: desktop.keyboard() == "Ostrevi"))
+        typing.switch_on()
+        x, y = desktop.x11.origin(main)
+
+        def composition_drawn():
+            """Whether anything is drawn in the field past its one digit and the cursor."""
+            picture = desktop.screenshot()
+            return any(max(picture.pixel(x + dx, y + dy)) < 160 or
+                       len(set(picture.pixel(x + dx, y + dy))) > 1
+                       for dx in range(180, 270, 2) for dy in range(94, 108, 2))
+
+        # "nihao" under way: its candidates shown, drawn in the field, not yet its text.
+        desktop.x11.xdotool("type", "--delay", "50", "nihao")
+        self.assertTrue(until(typing.candidates_shown), "pinyin shows no candidates")
+        self.assertTrue(until(composition_drawn), "the composition is not drawn")
+        self.assertEqual(BUS.text(field), "0")
+
+        # Switched on and started through the accessibility bus, which leaves the keyboard in
+        # the field: the reminder comes at once. The composition ends, its text dropped.
+        for button in ("开启提醒", "开始工作"):
+            BUS.atspi.Action.do_action(BUS.wait_for(frame, "push button", button), 0)
+        reminder = desktop.x11.wait_for_window("休息提醒")
+        # Moved off the field it was shown over, to let the field be seen.
+        desktop.x11.xdotool("windowmove", reminder.id, 0, 0)
+        self.assertTrue(until(lambda: desktop.x11.origin(reminder)[0] < 100))
+        self.assertTrue(until(lambda: not typing.candidates_shown()),
+                        "the candidates stayed over the blocked window")
+        self.assertTrue(until(lambda: not composition_drawn()),
+                        "the composition stayed drawn in the field")
+        self.assertEqual(BUS.text(field), "0")
+
+        # More pinyin there brings the reminder forward, and the input method sees none of it.
+        self.assertEqual(desktop.keyboard(), "Ostrevi")
+        desktop.x11.xdotool("type", "--delay", "50", "hao")
+        self.assertTrue(until(lambda: desktop.keyboard() == "休息提醒"),
+                        "a key in the blocked window did not bring the reminder forward")
+        self.assertFalse(typing.candidates_shown())
+        self.assertFalse(composition_drawn())
+        self.assertEqual(BUS.text(field), "0")
+
+        # Dismissed: typing with pinyin in the field works as before.
+        alert = BUS.wait_for(BUS.application(program), "notification")
+        (ok,) = BUS.find(alert, "push button")
+        BUS.atspi.Action.do_action(ok, 0)
+        self.assertTrue(until(lambda: not desktop.shown(reminder)))
+        desktop.x11.press(main, "field")
+        self.assertTrue(until(lambda: desktop.keyboard() == "Ostrevi"))
+        desktop.x11.xdotool("key", "End")
+        typing.switch_on()
+        desktop.x11.xdotool("type", "--delay", "50", "nihao")
+        self.assertTrue(until(typing.candidates_shown))
+        desktop.x11.xdotool("key", "space")
+        self.assertTrue(until(lambda: BUS.text(field) == "0你好"), BUS.text(field))
+
+        desktop.x11.close_window(main)
+        self.assertEqual(program.wait(10), 0)
 
 
 class ByKeyboardAlone(unittest.TestCase):

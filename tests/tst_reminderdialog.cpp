@@ -7,6 +7,7 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPushButton>
@@ -101,6 +102,7 @@ private slots:
     void keysTypedAsItAppearsDoNotDismissIt();
     void aClickAlwaysCounts();
     void aKeyInTheWindowBringsItForward();
+    void noCompositionInTheWindowWhileItIsUp();
     void minimisedItComesBack();
     void announcedAsANotification();
 
@@ -282,6 +284,49 @@ void TstReminderDialog::aKeyInTheWindowBringsItForward()
     QTest::keyClick(host->field, Qt::Key_5);
     QTRY_COMPARE(QApplication::activeWindow(), box);
     QCOMPARE(host->field->text(), u"45"_s);
+}
+
+void TstReminderDialog::noCompositionInTheWindowWhileItIsUp()
+{
+    host.emplace(time);
+    const auto takesText = [this] {
+        // As an input method asks the widget with the keyboard.
+        QInputMethodQueryEvent query(Qt::ImEnabled);
+        QCoreApplication::sendEvent(host->field, &query);
+        return query.value(Qt::ImEnabled).toBool();
+    };
+    const auto drawn = [this] {
+        // Without the keyboard, so that no cursor is drawn.
+        host->field->clearFocus();
+        return host->field->grab().toImage();
+    };
+    const QImage untouched = drawn();
+    host->window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&host->window));
+    host->field->setFocus();
+    QVERIFY(takesText());
+    // Pinyin being typed as the reminder comes: drawn in the field, not yet its text.
+    QInputMethodEvent composing(u"nihao"_s, {});
+    QCoreApplication::sendEvent(host->field, &composing);
+    QVERIFY(drawn() != untouched);
+    host->field->setFocus();
+
+    QMessageBox* box = fire(*host, 30);
+    QVERIFY(box);
+    QVERIFY(!takesText());
+    QCOMPARE(host->field->text(), u"45"_s);
+    QCOMPARE(drawn(), untouched);
+    // What an input method commits as it lets go is held back like any other input.
+    QInputMethodEvent commit;
+    commit.setCommitString(u"你好"_s);
+    QCoreApplication::sendEvent(host->field, &commit);
+    QCOMPARE(host->field->text(), u"45"_s);
+
+    QSignalSpy raised(host->reminder, &BreakReminder::reminderRaised);
+    dismiss(box);
+    QVERIFY(raised.wait());
+    QTRY_VERIFY(!host->window.findChild<QMessageBox*>());
+    QVERIFY(takesText());
 }
 
 void TstReminderDialog::minimisedItComesBack()

@@ -8,6 +8,8 @@
 
 #include <QAccessibleWidget>
 #include <QApplication>
+#include <QInputMethod>
+#include <QInputMethodEvent>
 #include <QTimer>
 
 namespace ostrevi {
@@ -102,13 +104,31 @@ ReminderDialog::ReminderDialog(qint64 minutes, QWidget* window, Clock clock)
     setAttribute(Qt::WA_QuitOnClose, false);
     adjustSize();
     move(window->frameGeometry().center() - rect().center());
-    qApp->installEventFilter(this);
 }
 
-ReminderDialog::~ReminderDialog() = default;
+ReminderDialog::~ReminderDialog()
+{
+    // The window composes again, with whatever input method the user has.
+    qApp->removeEventFilter(this);
+    QGuiApplication::inputMethod()->update(Qt::ImEnabled);
+}
 
 void ReminderDialog::appear()
 {
+    // A composition under way in the main window is ended, its text dropped: what the user
+    // was typing there was not meant for a window that now takes nothing, and left drawn it
+    // would look as if it had been taken.
+    QWidget* typing = QApplication::focusWidget();
+    if (typing && typing->window() == parentWidget()) {
+        QInputMethodEvent nothing;
+        QCoreApplication::sendEvent(typing, &nothing);
+    }
+    qApp->installEventFilter(this);
+    // From now on the main window tells input methods it takes no text (see eventFilter), so
+    // they show no candidates for it and hand its keys on as keys; whatever an input method
+    // still had in hand, or commits as it lets go, is held back there like any other input.
+    QGuiApplication::inputMethod()->update(Qt::ImEnabled);
+    QGuiApplication::inputMethod()->reset();
     tie = std::make_unique<TransientTie>(this);
     lastKey = clock.now();
     show();
@@ -127,6 +147,14 @@ bool ReminderDialog::keyCounts()
 bool ReminderDialog::eventFilter(QObject* watched, QEvent* event)
 {
     const auto* widget = qobject_cast<QWidget*>(watched);
+    if (widget && widget->window() == parentWidget() && event->type() == QEvent::InputMethodQuery) {
+        // Input methods ask the widget with the keyboard whether it takes text.
+        auto* query = static_cast<QInputMethodQueryEvent*>(event);
+        if (query->queries() & Qt::ImEnabled) {
+            query->setValue(Qt::ImEnabled, false);
+            return true;
+        }
+    }
     if (!widget || !isInput(event->type())) {
         return false;
     }
