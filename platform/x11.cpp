@@ -179,6 +179,23 @@ quint32 activeWindow()
     return active.empty() ? quint32{XCB_WINDOW_NONE} : active.front();
 }
 
+std::optional<QRect> geometry(quint32 window)
+{
+    xcb_connection_t* x = connection();
+    if (!x || window == XCB_WINDOW_NONE) {
+        return std::nullopt;
+    }
+    // Both asked at once: one round trip.
+    const auto size = xcb_get_geometry(x, window);
+    const auto place = xcb_translate_coordinates(x, window, root(x), 0, 0);
+    const auto sized = owned(xcb_get_geometry_reply(x, size, nullptr));
+    const auto placed = owned(xcb_translate_coordinates_reply(x, place, nullptr));
+    if (!sized || !placed) {
+        return std::nullopt;
+    }
+    return QRect(placed->dst_x, placed->dst_y, sized->width, sized->height);
+}
+
 bool ours(quint32 window)
 {
     const QWindowList windows = QGuiApplication::allWindows();

@@ -6,7 +6,10 @@
 // Qt's own X11 platform with libxcb. Off X11 there is no connection, and each finds nothing and
 // does nothing. The GUI thread's alone, like the connection.
 #include <QByteArray>
+#include <QRect>
 #include <QtGlobal>
+
+#include <optional>
 
 namespace ostrevi::x11 {
 
@@ -16,6 +19,10 @@ bool available();
 // The window the window manager says has the keyboard (_NET_ACTIVE_WINDOW); 0 when it names
 // none, as it does while a native Wayland window has it.
 quint32 activeWindow();
+
+// Where the window is on the screen, in the X server's pixels, inside any frame; nothing when
+// it is gone.
+std::optional<QRect> geometry(quint32 window);
 
 // Whether the window is one of this program's own.
 bool ours(quint32 window);

@@ -72,6 +72,12 @@ class Desktop:
 
     name = ""
     can_minimise = True
+    # Whether an X11 program may make a monitor primary (xrandr --primary), and whether a
+    # window opens where its program places it.
+    primary_settable = True
+    honours_placement = True
+    # Whether it hands every new window the keyboard, one over a fullscreen one aside.
+    focuses_new_windows = False
 
     def __init__(self):
         self.x11 = None
@@ -104,6 +110,18 @@ class Desktop:
     def minimise(self, window):
         self.x11.xdotool("windowminimize", window.id)
 
+    def fullscreen(self, window, on):
+        """Makes the window fullscreen, or no longer, as its program would ask."""
+        self.x11.request_state(window, "add" if on else "remove", "_NET_WM_STATE_FULLSCREEN")
+
+    def terminal_on(self, title, background, monitor):
+        """An xterm the user works in on a monitor of monitors(), as if dragged there."""
+        process = self.start(["xterm", "-bg", background, "-T", title])
+        window = self.x11.wait_for_window(title)
+        _, _, x, y, _, _ = monitor
+        self.x11.xdotool("windowmove", window.id, x + 100, y + 100)
+        return process, window
+
     def shown(self, window):
         """On screen as far as X11 goes: mapped, and neither minimised nor hidden."""
         try:
@@ -116,6 +134,21 @@ class Desktop:
         """What the screen shows, or None where the desktop offers no way to take it."""
         width, height, data = self.x11.root_image()
         return Picture(width, height, data, width * 4, (2, 1, 0, 3))
+
+    def monitors(self):
+        """The monitors as X11 programs see them (RandR's outputs): name, whether primary, and
+        x, y, width, height, left to right."""
+        listed = subprocess.run(["xrandr", "--query"], env={**os.environ, **self.environment},
+                                capture_output=True, text=True, check=True).stdout
+        found = [(name, bool(primary), int(x), int(y), int(width), int(height))
+                 for name, primary, width, height, x, y in re.findall(
+                     r"^(\S+) connected (primary )?(\d+)x(\d+)\+(\d+)\+(\d+)", listed, re.M)]
+        return sorted(found, key=lambda monitor: monitor[2])
+
+    def make_primary(self, name):
+        subprocess.run(["xrandr", "--output", name, "--primary"],
+                       env={**os.environ, **self.environment}, check=True)
+        assert until(lambda: any(m[0] == name and m[1] for m in self.monitors()))
 
     def close(self):
         # A compositor's Xwayland goes with it: its clients first. An Xvfb goes last.
@@ -181,7 +214,7 @@ class MutterOnWayland(X11WindowManager):
 
     name = "mutter on Wayland"
 
-    def __init__(self):
+    def __init__(self, monitors=1):
         Desktop.__init__(self)
         runtime = private_runtime()
         log = os.path.join(runtime, "mutter.log")
@@ -193,7 +226,7 @@ class MutterOnWayland(X11WindowManager):
         with open(log, "w") as output:
             self.processes.append(subprocess.Popen(
                 ["mutter", "--headless", "--wayland", "--wayland-display=wayland-ostrevi",
-                 f"--virtual-monitor={WIDTH}x{HEIGHT}", "--sm-disable"],
+                 *[f"--virtual-monitor={WIDTH}x{HEIGHT}"] * monitors, "--sm-disable"],
                 env=environment, stdout=output, stderr=subprocess.STDOUT))
 
         def display():
@@ -223,9 +256,12 @@ class KWin(Desktop):
     scripts run over D-Bus, its screenshots from its ScreenShot2 interface."""
 
     name = "kwin"
+    # It sets Xwayland's primary output to its own, over any other.
+    primary_settable = False
 
-    def __init__(self):
+    def __init__(self, monitors=1):
         super().__init__()
+        self.width = WIDTH * monitors
         runtime = private_runtime()
         # Debian's binary has a file capability a container may not grant, and KWin's own
         # Qt platform loads only in a program of that name: a plain copy, named alike.
@@ -248,7 +284,8 @@ class KWin(Desktop):
         with open(self.log, "w") as output:
             self.processes.append(subprocess.Popen(
                 [binary, "--virtual", "--xwayland", "--socket", "wayland-ostrevi",
-                 "--width", str(WIDTH), "--height", str(HEIGHT), "--no-lockscreen",
+                 "--width", str(WIDTH), "--height", str(HEIGHT),
+                 "--output-count", str(monitors), "--no-lockscreen",
                  "--no-global-shortcuts", "--no-kactivities", script],
                 env=environment, stdout=output, stderr=subprocess.STDOUT))
         assert until(lambda: os.path.exists(ready), 30), "kwin did not start its Xwayland"
@@ -304,7 +341,7 @@ class KWin(Desktop):
         descriptors = Gio.UnixFDList.new_from_array([write_end])
         reply, _ = bus.call_with_unix_fd_list_sync(
             "org.kde.KWin", "/org/kde/KWin/ScreenShot2", "org.kde.KWin.ScreenShot2",
-            "CaptureArea", GLib.Variant("(iiuua{sv}h)", (0, 0, WIDTH, HEIGHT, {}, 0)),
+            "CaptureArea", GLib.Variant("(iiuua{sv}h)", (0, 0, self.width, HEIGHT, {}, 0)),
             GLib.VariantType("(a{sv})"), Gio.DBusCallFlags.NONE, -1, descriptors, None)
         descriptors.steal_fds()
         os.close(write_end)
@@ -322,20 +359,26 @@ class Sway(Desktop):
 
     name = "sway"
     can_minimise = False
+    # A new window opens on the output that has the focus, whatever its program asks, and
+    # takes the keyboard.
+    honours_placement = False
+    focuses_new_windows = True
     USER = 65534
 
-    def __init__(self, extra_config=""):
+    def __init__(self, extra_config="", monitors=1):
         super().__init__()
         runtime = private_runtime(self.USER)
         ready = os.path.join(runtime, "display")
         config = os.path.join(runtime, "config")
+        outputs = "".join(f"output HEADLESS-{i + 1} resolution {WIDTH}x{HEIGHT} position "
+                          f"{i * WIDTH} 0\n" for i in range(monitors))
         with open(config, "w") as file:
-            file.write(f"output HEADLESS-1 resolution {WIDTH}x{HEIGHT}\nxwayland force\n"
+            file.write(f"{outputs}xwayland force\n"
                        f"exec sh -c 'xhost +si:localuser:root >/dev/null;"
                        f" echo \"$DISPLAY\" > {ready}'\n{extra_config}")
         environment = {"PATH": os.environ["PATH"], "HOME": runtime, "XDG_RUNTIME_DIR": runtime,
                        "WLR_BACKENDS": "headless", "WLR_LIBINPUT_NO_DEVICES": "1",
-                       "WLR_RENDERER": "pixman"}
+                       "WLR_RENDERER": "pixman", "WLR_HEADLESS_OUTPUTS": str(monitors)}
         self.processes.append(subprocess.Popen(
             ["setpriv", f"--reuid={self.USER}", f"--regid={self.USER}", "--clear-groups",
              "sway", "-c", config], env=environment, stdout=subprocess.DEVNULL,
@@ -381,6 +424,20 @@ class Sway(Desktop):
     def focus(self, window):
         self.swaymsg(f"[title=\"^{self.x11.title(window)}$\"] focus")
         assert until(lambda: self.keyboard() == self.x11.title(window))
+
+    def terminal_on(self, title, background, monitor):
+        # A new window tiles on the output that has the focus; moved from one output to another
+        # later, sway 1.7 was seen to leave it floating with no size.
+        (output,) = [o["name"] for o in json.loads(self.swaymsg("-t", "get_outputs"))
+                     if o["rect"]["x"] == monitor[2]]
+        self.swaymsg(f"focus output {output}")
+        process = self.start(["xterm", "-bg", background, "-T", title])
+        return process, self.x11.wait_for_window(title)
+
+    def fullscreen(self, window, on):
+        # Through X11 it comes back from fullscreen floating, and with no size.
+        self.swaymsg(f"[title=\"^{self.x11.title(window)}$\"] fullscreen "
+                     f"{'enable' if on else 'disable'}")
 
     def screenshot(self):
         ppm = subprocess.run(["grim", "-t", "ppm", "-"], capture_output=True, check=True,
@@ -525,4 +582,11 @@ DESKTOPS = {
     "mutter on Wayland": MutterOnWayland,
     "kwin": KWin,
     "sway": Sway,
+}
+
+# The compositors that give X11 programs two monitors side by side, as RandR outputs.
+TWO_MONITORS = {
+    "mutter on Wayland": lambda: MutterOnWayland(monitors=2),
+    "kwin": lambda: KWin(monitors=2),
+    "sway": lambda: Sway(monitors=2),
 }

@@ -12,7 +12,8 @@ import tempfile
 import time
 import unittest
 
-from desktops import DESKTOPS, InputMethod, ScreenReader, seconds_since_midnight, settles, until
+from desktops import (DESKTOPS, TWO_MONITORS, InputMethod, ScreenReader, seconds_since_midnight,
+                      settles, until)
 from xsession import AccessibilityBus, Program
 
 EXECUTABLE = sys.argv.pop(1)
@@ -75,10 +76,12 @@ class OverAFullscreenWindow(unittest.TestCase):
             return (x11.property(reminder, "WM_TRANSIENT_FOR") in (None, [0])
                     and types[:1] == [x11.atom("_NET_WM_WINDOW_TYPE_NORMAL")]
                     and "_NET_WM_STATE_SKIP_TASKBAR" not in x11.states(reminder))
-        self.assertTrue(until(untied, 5), (
+        settled = until(untied, 5)
+        types = [x11.display.get_atom_name(t)
+                 for t in x11.property(reminder, "_NET_WM_WINDOW_TYPE") or []]
+        self.assertTrue(settled, (
             f"still tied on {desktop.name}: transient for "
-            f"{x11.property(reminder, 'WM_TRANSIENT_FOR')}, types "
-            f"{[x11.display.get_atom_name(t) for t in x11.property(reminder, '_NET_WM_WINDOW_TYPE') or []]}, "
+            f"{x11.property(reminder, 'WM_TRANSIENT_FOR')}, types {types}, "
             f"states {x11.states(reminder)}"))
 
     def check(self, desktop_name):
@@ -145,6 +148,119 @@ class OverAFullscreenWindow(unittest.TestCase):
 
     def test_mutter_on_x11(self):
         self.check("mutter on X11")
+
+    def test_mutter_on_wayland(self):
+        self.check("mutter on Wayland")
+
+    def test_kwin(self):
+        self.check("kwin")
+
+    def test_sway(self):
+        self.check("sway")
+
+
+class OnTwoMonitors(unittest.TestCase):
+    """Two monitors side by side: the main window on the primary one, right or left, and each
+    reminder on the monitor of the window in use, normal or fullscreen, over it, with the
+    keyboard left there; over the main window when that is on the same monitor."""
+
+    def press(self, program, name):
+        BUS.atspi.Action.do_action(BUS.wait_for(BUS.application(program), "push button", name), 0)
+
+    def dismiss(self, program, reminder, desktop):
+        alert = BUS.wait_for(BUS.application(program), "notification", "休息提醒")
+        (button,) = BUS.find(alert, "push button")
+        BUS.atspi.Action.do_action(button, 0)
+        self.assertTrue(until(lambda: not desktop.shown(reminder), 5))
+
+    def centre(self, desktop, window):
+        x, y = desktop.x11.origin(window)
+        _, _, width, height = desktop.x11.geometry(window)
+        return x + width // 2, y + height // 2
+
+    def assert_on(self, desktop, window, monitor):
+        _, _, x, y, width, height = monitor
+        self.assertTrue(until(lambda: (lambda cx, cy: x <= cx < x + width and y <= cy < y + height)(
+            *self.centre(desktop, window)), 5),
+            f"{desktop.x11.title(window)!r} at {self.centre(desktop, window)}, not on {monitor}")
+
+    def remind(self, desktop, program, button, work):
+        """The reminder that button brings, in front of the window in use, which keeps the
+        keyboard (where the desktop lets it: sway hands the reminder the keyboard, where the
+        quiet second keeps the user's keys from dismissing it)."""
+        self.press(program, button)
+        reminder = desktop.x11.wait_for_window("休息提醒")
+        title = desktop.x11.title(work)
+        self.assertTrue(until(lambda: desktop.on_top("休息提醒", title), 5),
+                        f"not in front of the terminal on {desktop.name}")
+        fullscreen = "_NET_WM_STATE_FULLSCREEN" in desktop.x11.states(work)
+        if fullscreen or not desktop.focuses_new_windows:
+            self.assertEqual(desktop.keyboard(), title)
+        return reminder
+
+    def check(self, desktop_name):
+        desktop = TWO_MONITORS[desktop_name]()
+        self.addCleanup(desktop.close)
+        left, right = desktop.monitors()
+        self.assertEqual((left[2], right[2]), (0, 1024), "not side by side")
+        folder = tempfile.mkdtemp()
+
+        # The main window on the primary monitor, the left one and then the right one, which
+        # stays primary from then on; where the desktop lets no program choose, its own.
+        primaries = (left, right) if desktop.primary_settable else [m for m in (left, right)
+                                                                     if m[1]]
+        for primary in primaries:
+            if desktop.primary_settable:
+                desktop.make_primary(primary[0])
+            program = Program(EXECUTABLE, desktop, BUS, config=b"0", folder=folder)
+            self.addCleanup(program.close)
+            main = desktop.x11.wait_for_window("Ostrevi")
+            if desktop.honours_placement:
+                self.assert_on(desktop, main, primary)
+            if primary is not primaries[-1]:
+                desktop.x11.close_window(main)
+                self.assertEqual(program.wait(20), 0)
+                self.assertTrue(until(lambda: not desktop.x11.windows_titled("Ostrevi")))
+        # The main window's monitor, and the other one.
+        (own,) = [m for m in (left, right) if m[2] <= self.centre(desktop, main)[0] < m[2] + m[4]]
+        other = right if own is left else left
+
+        # At work in a terminal on the other monitor: the reminder comes there, over it.
+        terminal, work = desktop.terminal_on("work", WORK, other)
+        self.assert_on(desktop, work, other)
+        desktop.focus(work)
+        self.press(program, "开启提醒")
+        reminder = self.remind(desktop, program, "开始工作", work)
+        self.assert_on(desktop, reminder, other)
+        self.dismiss(program, reminder, desktop)
+
+        # The same with the terminal fullscreen there: a break with the interval of 0 brings
+        # the next reminder at once.
+        desktop.fullscreen(work, True)
+        self.assertTrue(until(lambda: "_NET_WM_STATE_FULLSCREEN" in desktop.x11.states(work)))
+        desktop.focus(work)
+        reminder = self.remind(desktop, program, "起来走走", work)
+        self.assert_on(desktop, reminder, other)
+        self.dismiss(program, reminder, desktop)
+
+        # At work on the main window's own monitor, in another terminal: over the main window,
+        # as with one monitor.
+        terminal.terminate()
+        terminal.wait(10)
+        self.assertTrue(until(lambda: not desktop.x11.windows_titled("work")))
+        terminal, work = desktop.terminal_on("more work", WORK, own)
+        self.assert_on(desktop, work, own)
+        desktop.focus(work)
+        # The break has stopped the clock: a break re-arms and a start brings it.
+        self.press(program, "起来走走")
+        reminder = self.remind(desktop, program, "开始工作", work)
+        (mx, my), (rx, ry) = self.centre(desktop, main), self.centre(desktop, reminder)
+        self.assertLessEqual(abs(mx - rx) + abs(my - ry), 40, "not over the main window")
+        self.dismiss(program, reminder, desktop)
+
+        desktop.x11.close_window(main)
+        self.assertEqual(program.wait(20), 0)
+        terminal.terminate()
 
     def test_mutter_on_wayland(self):
         self.check("mutter on Wayland")

@@ -60,6 +60,7 @@ private slots:
 
     void askedBeforeQtHadAConnection();
     void activeWindowAndOurs();
+    void geometryOnTheScreen();
     void fullscreenOnScreen_data();
     void fullscreenOnScreen();
     void changeOf_data();
@@ -72,7 +73,7 @@ private slots:
 
 private:
     quint32 atom(const char* name);
-    quint32 newWindow();
+    quint32 newWindow(quint32 parent = 0, QRect at = {0, 0, 100, 100});
     void setProperty(quint32 window, quint32 name, quint32 type,
                      const std::vector<quint32>& values);
     void deleteProperty(quint32 window, quint32 name);
@@ -117,10 +118,12 @@ quint32 TstX11::atom(const char* name)
     return reply ? reply->atom : 0;
 }
 
-quint32 TstX11::newWindow()
+quint32 TstX11::newWindow(quint32 parent, QRect at)
 {
     const xcb_window_t window = xcb_generate_id(x);
-    xcb_create_window(x, XCB_COPY_FROM_PARENT, window, root, 0, 0, 100, 100, 0,
+    xcb_create_window(x, XCB_COPY_FROM_PARENT, window, parent ? parent : root,
+                      static_cast<int16_t>(at.x()), static_cast<int16_t>(at.y()),
+                      static_cast<uint16_t>(at.width()), static_cast<uint16_t>(at.height()), 0,
                       XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, 0, nullptr);
     windows.push_back(window);
     sync();
@@ -175,6 +178,19 @@ void TstX11::activeWindowAndOurs()
     setProperty(root, atom("_NET_ACTIVE_WINDOW"), XCB_ATOM_WINDOW, {myId});
     QCOMPARE(x11::activeWindow(), myId);
     QVERIFY(x11::ours(myId));
+}
+
+void TstX11::geometryOnTheScreen()
+{
+    const quint32 alone = newWindow(0, {30, 40, 120, 80});
+    QCOMPARE(x11::geometry(alone), QRect(30, 40, 120, 80));
+    // Inside a frame, as a window manager reparents it: where it is on the screen.
+    const quint32 frame = newWindow(0, {1100, 200, 300, 300});
+    const quint32 framed = newWindow(frame, {5, 25, 200, 150});
+    QCOMPARE(x11::geometry(framed), QRect(1105, 225, 200, 150));
+    xcb_destroy_window(x, alone);
+    sync();
+    QCOMPARE(x11::geometry(alone), std::nullopt);
 }
 
 void TstX11::fullscreenOnScreen_data()

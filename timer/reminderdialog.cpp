@@ -10,13 +10,29 @@
 #include <QApplication>
 #include <QInputMethod>
 #include <QInputMethodEvent>
+#include <QScreen>
 #include <QTimer>
+
+#include <algorithm>
 
 namespace ostrevi {
 
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
+
+// The screen at a point in the X server's pixels. A screen's corner is the same in Qt's pixels
+// and the server's; its size is its scale times as large in the server's.
+QScreen* screenAt(QPoint native)
+{
+    const QList<QScreen*> screens = QGuiApplication::screens();
+    const auto found = std::find_if(screens.begin(), screens.end(), [native](QScreen* screen) {
+        const QRect geometry = screen->geometry();
+        return QRect(geometry.topLeft(), geometry.size() * screen->devicePixelRatio())
+            .contains(native);
+    });
+    return found == screens.end() ? nullptr : *found;
+}
 
 bool isKey(QEvent::Type type)
 {
@@ -103,7 +119,6 @@ ReminderDialog::ReminderDialog(qint64 minutes, QWidget* window, Clock clock)
     // Closing the main window still ends the program while a reminder is up.
     setAttribute(Qt::WA_QuitOnClose, false);
     adjustSize();
-    move(window->frameGeometry().center() - rect().center());
 }
 
 ReminderDialog::~ReminderDialog()
@@ -129,9 +144,25 @@ void ReminderDialog::appear()
     // still had in hand, or commits as it lets go, is held back there like any other input.
     QGuiApplication::inputMethod()->update(Qt::ImEnabled);
     QGuiApplication::inputMethod()->reset();
+    move(whereTheUserIs() - rect().center());
     tie = std::make_unique<TransientTie>(this);
     lastKey = clock.now();
     show();
+}
+
+QPoint ReminderDialog::whereTheUserIs() const
+{
+    const QWidget* window = parentWidget();
+    // The monitor of the window that has the keyboard, where the user looks; over the main
+    // window when that is on the same one, or when no window is known to have the keyboard
+    // (X11 names none while a native Wayland one has it).
+    const quint32 active = x11::activeWindow();
+    const auto there = active && !x11::ours(active) ? x11::geometry(active) : std::nullopt;
+    if (QScreen* screen = there ? screenAt(there->center()) : nullptr;
+        screen && screen != window->screen()) {
+        return screen->geometry().center();
+    }
+    return window->frameGeometry().center();
 }
 
 bool ReminderDialog::keyCounts()

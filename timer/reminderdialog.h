@@ -46,6 +46,8 @@ protected:
 private:
     // Whether a key now counts, after the quiet second; a key before it starts it again.
     bool keyCounts();
+    // The centre of where the reminder appears.
+    QPoint whereTheUserIs() const;
 
     Clock clock;
     double lastKey = 0.0;
