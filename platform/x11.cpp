@@ -47,6 +47,13 @@ enum class Atom {
     NetWmStateFullscreen,
     NetWmStateHidden,
     NetWmStateSkipTaskbar,
+    NetSupportingWmCheck,
+    NetWmName,
+    Utf8String,
+    NetWmWindowType,
+    KdeNetWmWindowTypeCriticalNotification,
+    NetWmWindowTypeNotification,
+    NetWmWindowTypeNormal,
 };
 constexpr std::array atomNames{
     "WM_STATE",
@@ -57,6 +64,13 @@ constexpr std::array atomNames{
     "_NET_WM_STATE_FULLSCREEN",
     "_NET_WM_STATE_HIDDEN",
     "_NET_WM_STATE_SKIP_TASKBAR",
+    "_NET_SUPPORTING_WM_CHECK",
+    "_NET_WM_NAME",
+    "UTF8_STRING",
+    "_NET_WM_WINDOW_TYPE",
+    "_KDE_NET_WM_WINDOW_TYPE_CRITICAL_NOTIFICATION",
+    "_NET_WM_WINDOW_TYPE_NOTIFICATION",
+    "_NET_WM_WINDOW_TYPE_NORMAL",
 };
 
 // Every atom the program asks about, interned together in one round trip the first time one
@@ -194,6 +208,53 @@ std::optional<QRect> geometry(quint32 window)
         return std::nullopt;
     }
     return QRect(placed->dst_x, placed->dst_y, sized->width, sized->height);
+}
+
+QByteArray windowManagerName()
+{
+    xcb_connection_t* x = connection();
+    if (!x) {
+        return {};
+    }
+    const auto check = Property(x, root(x), atom(x, Atom::NetSupportingWmCheck)).values();
+    if (check.empty()) {
+        return {};
+    }
+    const auto reply =
+        owned(xcb_get_property_reply(x,
+                                     xcb_get_property(x, 0, check.front(), atom(x, Atom::NetWmName),
+                                                      atom(x, Atom::Utf8String), 0, 256),
+                                     nullptr));
+    if (!reply || reply->format != 8) {
+        return {};
+    }
+    return {static_cast<const char*>(xcb_get_property_value(reply.get())),
+            xcb_get_property_value_length(reply.get())};
+}
+
+void setWindowTypes(quint32 window, std::initializer_list<WindowType> types)
+{
+    xcb_connection_t* x = connection();
+    if (!x) {
+        return;
+    }
+    std::vector<quint32> atoms;
+    for (const WindowType type : types) {
+        switch (type) {
+        case WindowType::KdeCriticalNotification:
+            atoms.push_back(atom(x, Atom::KdeNetWmWindowTypeCriticalNotification));
+            break;
+        case WindowType::Notification:
+            atoms.push_back(atom(x, Atom::NetWmWindowTypeNotification));
+            break;
+        case WindowType::Normal:
+            atoms.push_back(atom(x, Atom::NetWmWindowTypeNormal));
+            break;
+        }
+    }
+    xcb_change_property(x, XCB_PROP_MODE_REPLACE, window, atom(x, Atom::NetWmWindowType),
+                        XCB_ATOM_ATOM, 32, static_cast<uint32_t>(atoms.size()), atoms.data());
+    xcb_flush(x);
 }
 
 bool ours(quint32 window)

@@ -9,6 +9,7 @@
 #include <QRect>
 #include <QtGlobal>
 
+#include <initializer_list>
 #include <optional>
 
 namespace ostrevi::x11 {
@@ -23,6 +24,21 @@ quint32 activeWindow();
 // Where the window is on the screen, in the X server's pixels, inside any frame; nothing when
 // it is gone.
 std::optional<QRect> geometry(quint32 window);
+
+// The name the window manager gives itself (_NET_WM_NAME of its _NET_SUPPORTING_WM_CHECK
+// window): "KWin", "wlroots wm", "GNOME Shell" …; empty without one.
+QByteArray windowManagerName();
+
+enum class WindowType {
+    KdeCriticalNotification, // _KDE_NET_WM_WINDOW_TYPE_CRITICAL_NOTIFICATION
+    Notification,            // _NET_WM_WINDOW_TYPE_NOTIFICATION
+    Normal,                  // _NET_WM_WINDOW_TYPE_NORMAL
+};
+
+// Sets the window's _NET_WM_WINDOW_TYPE to these types, in order of preference: a window
+// manager takes the first it knows. Before the window is first shown, when window managers
+// read it.
+void setWindowTypes(quint32 window, std::initializer_list<WindowType> types);
 
 // Whether the window is one of this program's own.
 bool ours(quint32 window);

@@ -66,6 +66,25 @@ def private_runtime(owner=None):
     return folder
 
 
+# A fullscreen GTK window of one colour, with a title, until it is closed.
+WAYLAND_WINDOW = """
+import sys
+import gi
+gi.require_version("Gtk", "3.0")
+gi.require_version("Gdk", "3.0")
+from gi.repository import Gdk, Gtk
+css = Gtk.CssProvider()
+css.load_from_data(("window { background-color: %s; }" % sys.argv[2]).encode())
+Gtk.StyleContext.add_provider_for_screen(Gdk.Screen.get_default(), css,
+                                         Gtk.STYLE_PROVIDER_PRIORITY_USER)
+window = Gtk.Window(title=sys.argv[1])
+window.connect("destroy", Gtk.main_quit)
+window.fullscreen()
+window.show_all()
+Gtk.main()
+"""
+
+
 class Desktop:
     """What every desktop has: an X display for X11 programs, the environment a program finds
     there, and the terminal the user works in."""
@@ -78,15 +97,17 @@ class Desktop:
     honours_placement = True
     # Whether it hands every new window the keyboard, one over a fullscreen one aside.
     focuses_new_windows = False
+    # Whether keyboard() can name a native Wayland window, where X11 names none.
+    names_wayland_windows = True
 
     def __init__(self):
         self.x11 = None
         self.environment = {}
         self.processes = []
 
-    def start(self, command, **popen):
+    def start(self, command, env=None, **popen):
         environment = {k: v for k, v in os.environ.items() if not k.startswith("QT_")}
-        environment.update(self.environment)
+        environment.update(self.environment, **(env or {}))
         process = subprocess.Popen(command, env=environment, stdout=subprocess.DEVNULL,
                                    stderr=subprocess.DEVNULL, **popen)
         self.processes.append(process)
@@ -113,6 +134,21 @@ class Desktop:
     def fullscreen(self, window, on):
         """Makes the window fullscreen, or no longer, as its program would ask."""
         self.x11.request_state(window, "add" if on else "remove", "_NET_WM_STATE_FULLSCREEN")
+
+    def over_a_wayland_window(self, upper, lower):
+        """Whether, in the compositor's own view, the X11 window titled upper is stacked over the
+        native Wayland window titled lower; None where it does not tell."""
+        return None
+
+    def wayland_window(self, title, background):
+        """A native Wayland window the user works in, fullscreen and holding the keyboard: a
+        GTK one, as a browser or a video player would be."""
+        process = self.start(["/usr/bin/python3", "-c", WAYLAND_WINDOW, title, background],
+                             env={"GDK_BACKEND": "wayland"})
+        expected = title if self.names_wayland_windows else None
+        assert until(lambda: self.keyboard() == expected, 20), \
+            f"{self.name} did not give the Wayland window {title!r} the keyboard"
+        return process
 
     def terminal_on(self, title, background, monitor):
         """An xterm the user works in on a monitor of monitors(), as if dragged there."""
@@ -213,6 +249,9 @@ class MutterOnWayland(X11WindowManager):
     no way of its own to take a screenshot (GNOME's is gnome-shell's)."""
 
     name = "mutter on Wayland"
+    # Its window manager speaks only X11: while a Wayland window has the keyboard, X11 says
+    # that none of its own has.
+    names_wayland_windows = False
 
     def __init__(self, monitors=1):
         Desktop.__init__(self)
@@ -326,6 +365,9 @@ class KWin(Desktop):
     def on_top(self, upper, lower):
         order = self.stacking()
         return upper in order and lower in order and order.index(upper) > order.index(lower)
+
+    def over_a_wayland_window(self, upper, lower):
+        return self.on_top(upper, lower)
 
     def keyboard(self):
         said = self.script("say(workspace.activeClient ? workspace.activeClient.caption : '');"

@@ -159,6 +159,79 @@ class OverAFullscreenWindow(unittest.TestCase):
         self.check("sway")
 
 
+class OverAFullscreenWaylandWindow(unittest.TestCase):
+    """A native Wayland program fullscreen and in use (a video, a browser), which X11 cannot
+    see: the reminder still comes in front of it, visibly, with the keyboard left there, and is
+    dismissed by keyboard from Ostrevi's main window."""
+
+    def check(self, desktop_name):
+        desktop = DESKTOPS[desktop_name]()
+        self.addCleanup(desktop.close)
+        program = Program(EXECUTABLE, desktop, BUS, config=b"0")
+        self.addCleanup(program.close)
+        main = desktop.x11.wait_for_window("Ostrevi")
+        app = BUS.application(program)
+        BUS.wait_for(app, "frame", "Ostrevi")
+        desktop.wayland_window("work", WORK)
+
+        # Switched on with the interval of 0 and started through the accessibility bus, which
+        # leaves the keyboard where it is: the reminder comes at once.
+        for button in ("开启提醒", "开始工作"):
+            BUS.atspi.Action.do_action(BUS.wait_for(app, "push button", button), 0)
+        reminder = desktop.x11.wait_for_window("休息提醒")
+        in_use = "work" if desktop.names_wayland_windows else None
+        if desktop.over_a_wayland_window("休息提醒", "work") is not None:
+            self.assertTrue(until(lambda: desktop.over_a_wayland_window("休息提醒", "work"), 5),
+                            f"not over the Wayland window in {desktop.name}'s own view")
+        self.assertEqual(desktop.keyboard(), in_use)
+        # Its text and button are there for a screen reader, and so is its title.
+        alert = BUS.wait_for(app, "notification", "休息提醒")
+        self.assertEqual(len(BUS.find(alert, "push button")), 1)
+        self.assertEqual(desktop.x11.title(reminder), "休息提醒")
+        picture = desktop.screenshot()
+        if picture is not None:
+            x, y = desktop.x11.origin(reminder)
+            _, _, width, height = desktop.x11.geometry(reminder)
+
+            def seen():
+                shot = desktop.screenshot()
+                inside = [shot.pixel(x + width * i // 6, y + height * j // 6)
+                          for i in range(1, 6) for j in range(1, 6)]
+                beside = shot.pixel(max(x - 40, 0), y + height // 2)
+                return sum(map(is_work, inside)) <= 2 and is_work(beside)
+            self.assertTrue(until(seen, 5), f"the screen of {desktop.name} does not show it")
+
+        # Return typed into the Wayland window does not dismiss it.
+        time.sleep(1.2)
+        desktop.x11.xdotool("key", "Return")
+        self.assertFalse(until(lambda: not desktop.shown(reminder), 1),
+                         "a key meant for the Wayland window dismissed it")
+        self.assertEqual(desktop.keyboard(), in_use)
+
+        # By keyboard from the main window, once the keyboard has been quiet for a second: a key
+        # there brings it forward, or where it cannot have the keyboard, dismisses it.
+        desktop.focus(main)
+        for _ in range(2):
+            time.sleep(1.2)
+            desktop.x11.xdotool("key", "Return")
+            if until(lambda: not desktop.x11.windows_titled("休息提醒"), 2):
+                break
+        self.assertEqual(desktop.x11.windows_titled("休息提醒"), [],
+                         "the reminder was not dismissed by keyboard, or stayed on screen")
+
+        desktop.x11.close_window(main)
+        self.assertEqual(program.wait(20), 0)
+
+    def test_kwin(self):
+        self.check("kwin")
+
+    def test_sway(self):
+        self.check("sway")
+
+    def test_mutter_on_wayland(self):
+        self.check("mutter on Wayland")
+
+
 class OnTwoMonitors(unittest.TestCase):
     """Two monitors side by side: the main window on the primary one, right or left, and each
     reminder on the monitor of the window in use, normal or fullscreen, over it, with the

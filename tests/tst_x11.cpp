@@ -61,6 +61,8 @@ private slots:
     void askedBeforeQtHadAConnection();
     void activeWindowAndOurs();
     void geometryOnTheScreen();
+    void windowManagerName();
+    void windowTypesInOrder();
     void fullscreenOnScreen_data();
     void fullscreenOnScreen();
     void changeOf_data();
@@ -105,7 +107,8 @@ void TstX11::cleanup()
         xcb_destroy_window(x, window);
     }
     windows.clear();
-    for (const char* name : {"_NET_ACTIVE_WINDOW", "_NET_CLIENT_LIST"}) {
+    for (const char* name :
+         {"_NET_ACTIVE_WINDOW", "_NET_CLIENT_LIST", "_NET_SUPPORTING_WM_CHECK"}) {
         deleteProperty(root, atom(name));
     }
     sync();
@@ -191,6 +194,36 @@ void TstX11::geometryOnTheScreen()
     xcb_destroy_window(x, alone);
     sync();
     QCOMPARE(x11::geometry(alone), std::nullopt);
+}
+
+void TstX11::windowManagerName()
+{
+    QCOMPARE(x11::windowManagerName(), QByteArray());
+    // As a window manager says who it is: a window of its own, named, on the root.
+    const quint32 check = newWindow();
+    const QByteArray name = "wlroots wm";
+    xcb_change_property(x, XCB_PROP_MODE_REPLACE, check, atom("_NET_WM_NAME"), atom("UTF8_STRING"),
+                        8, static_cast<uint32_t>(name.size()), name.constData());
+    setProperty(root, atom("_NET_SUPPORTING_WM_CHECK"), XCB_ATOM_WINDOW, {check});
+    QCOMPARE(x11::windowManagerName(), name);
+    deleteProperty(root, atom("_NET_SUPPORTING_WM_CHECK"));
+}
+
+void TstX11::windowTypesInOrder()
+{
+    const quint32 window = newWindow();
+    x11::setWindowTypes(window,
+                        {x11::WindowType::KdeCriticalNotification, x11::WindowType::Normal});
+    sync();
+    const auto reply = owned(xcb_get_property_reply(
+        x, xcb_get_property(x, 0, window, atom("_NET_WM_WINDOW_TYPE"), XCB_ATOM_ATOM, 0, 16),
+        nullptr));
+    QVERIFY(reply && reply->format == 32);
+    const auto* types = static_cast<const quint32*>(xcb_get_property_value(reply.get()));
+    const std::vector<quint32> got(types, types + xcb_get_property_value_length(reply.get()) / 4);
+    const std::vector<quint32> wanted{atom("_KDE_NET_WM_WINDOW_TYPE_CRITICAL_NOTIFICATION"),
+                                      atom("_NET_WM_WINDOW_TYPE_NORMAL")};
+    QVERIFY(got == wanted);
 }
 
 void TstX11::fullscreenOnScreen_data()

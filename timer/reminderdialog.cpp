@@ -10,6 +10,8 @@
 #include <QApplication>
 #include <QInputMethod>
 #include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QPushButton>
 #include <QScreen>
 #include <QTimer>
 
@@ -32,6 +34,13 @@ QScreen* screenAt(QPoint native)
             .contains(native);
     });
     return found == screens.end() ? nullptr : *found;
+}
+
+// The keys that dismiss a reminder that has the keyboard: its button's, and Escape.
+bool dismisses(int key)
+{
+    return key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space ||
+           key == Qt::Key_Escape;
 }
 
 bool isKey(QEvent::Type type)
@@ -145,9 +154,37 @@ void ReminderDialog::appear()
     QGuiApplication::inputMethod()->update(Qt::ImEnabled);
     QGuiApplication::inputMethod()->reset();
     move(whereTheUserIs() - rect().center());
+    standApart();
     tie = std::make_unique<TransientTie>(this);
     lastKey = clock.now();
     show();
+}
+
+void ReminderDialog::standApart()
+{
+    // On a Wayland session X11 names no window in use while a native Wayland one has the
+    // keyboard, and that one may be fullscreen: a window tied to it is no help, as an X11
+    // window cannot be a Wayland one's transient, and kwin and sway keep every ordinary
+    // window, even one that asks to stay on top, behind it. mutter does not, and needs nothing.
+    if (qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") || !x11::available() ||
+        x11::activeWindow()) {
+        return;
+    }
+    const QByteArray windowManager = x11::windowManagerName();
+    if (windowManager == "KWin") {
+        // kwin draws a critical notification over an active fullscreen window, without a frame
+        // and without taking the keyboard; the others take the next type they know.
+        x11::setWindowTypes(static_cast<quint32>(winId()),
+                            {x11::WindowType::KdeCriticalNotification, x11::WindowType::Normal});
+        apart = true;
+    } else if (windowManager.startsWith("wlroots")) {
+        // sway draws only windows it does not manage over a fullscreen one, and hands them
+        // the keyboard unless their type is one that wants none. Such a window goes where the
+        // program puts it, and goes from the screen with the dialog.
+        setWindowFlags(windowFlags() | Qt::X11BypassWindowManagerHint);
+        x11::setWindowTypes(static_cast<quint32>(winId()), {x11::WindowType::Notification});
+        apart = true;
+    }
 }
 
 QPoint ReminderDialog::whereTheUserIs() const
@@ -196,9 +233,13 @@ bool ReminderDialog::eventFilter(QObject* watched, QEvent* event)
     if (widget->window() != parentWidget()) {
         return false;
     }
-    // Typing in the main window is typing too, as far as the quiet second goes.
-    if (key) {
-        keyCounts();
+    // Typing in the main window is typing too, as far as the quiet second goes. Where the
+    // reminder may never get the keyboard, the keys that would dismiss it there dismiss it from
+    // the main window, which the user can always reach by keyboard.
+    if (key && keyCounts() && apart && event->type() == QEvent::KeyPress &&
+        dismisses(static_cast<QKeyEvent*>(event)->key())) {
+        buttons().constFirst()->click();
+        return true;
     }
     // As with a modal dialog, turning to the window it blocks brings the reminder forward;
     // the user is in this program already, so it takes the keyboard from no other.

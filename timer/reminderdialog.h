@@ -48,6 +48,11 @@ private:
     bool keyCounts();
     // The centre of where the reminder appears.
     QPoint whereTheUserIs() const;
+    // Out of the window manager's usual ways, where that is what it takes to come in front.
+    void standApart();
+
+    // Whether it stands apart: the window manager may never hand it the keyboard.
+    bool apart = false;
 
     Clock clock;
     double lastKey = 0.0;
