@@ -184,8 +184,11 @@ class AScreenReadersPressWhileAReminderIsUp(OnADesktop):
 
     def launch(self):
         (faketime,) = glob.glob("/usr/lib/*/faketime/libfaketimeMT.so.1")
+        # AddressSanitizer wants to be the first library loaded, and it is not once this is.
+        sanitizer = os.environ.get("ASAN_OPTIONS", "")
         return Program(EXECUTABLE, self.server, self.bus, config=b"1",
-                       env={"LD_PRELOAD": faketime, "FAKETIME": "+0 x20"})
+                       env={"LD_PRELOAD": faketime, "FAKETIME": "+0 x20",
+                            "ASAN_OPTIONS": f"{sanitizer}:verify_asan_link_order=0"})
 
     def do(self, button):
         self.bus.atspi.Action.do_action(self.bus.wait_for(self.frame, "push button", button), 0)
