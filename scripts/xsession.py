@@ -6,6 +6,7 @@ which find it through PYTHONPATH."""
 
 import os
 import re
+import shutil
 import struct
 import subprocess
 import tempfile
@@ -270,7 +271,12 @@ class AccessibilityBus:
         self.address = self.session.stdout.readline().strip()
         # The client library reads the address from here when it is first imported.
         os.environ["DBUS_SESSION_BUS_ADDRESS"] = self.address
+        # Its socket goes in the runtime folder, or without one in ~/.cache/at-spi, where
+        # another test run's would be replaced by it: a folder of its own.
+        self.runtime = tempfile.mkdtemp()
+        os.chmod(self.runtime, 0o700)
         self.launcher = subprocess.Popen(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"],
+                                         env={**os.environ, "XDG_RUNTIME_DIR": self.runtime},
                                          stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         # Asking for the accessibility bus before its launcher owns its name starts a second one.
         deadline = time.monotonic() + 10
@@ -294,6 +300,7 @@ class AccessibilityBus:
         for process in (self.launcher, self.session):
             process.terminate()
             process.wait(10)
+        shutil.rmtree(self.runtime, ignore_errors=True)
 
     def application(self, program, timeout=20):
         """The accessible application of a running Program."""

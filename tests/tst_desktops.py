@@ -152,6 +152,9 @@ class OverAFullscreenWindow(unittest.TestCase):
     def test_mutter_on_wayland(self):
         self.check("mutter on Wayland")
 
+    def test_gnome_shell(self):
+        self.check("GNOME Shell")
+
     def test_kwin(self):
         self.check("kwin")
 
@@ -231,6 +234,9 @@ class OverAFullscreenWaylandWindow(unittest.TestCase):
     def test_mutter_on_wayland(self):
         self.check("mutter on Wayland")
 
+    def test_gnome_shell(self):
+        self.check("GNOME Shell")
+
 
 class OnTwoMonitors(unittest.TestCase):
     """Two monitors side by side: the main window on the primary one, right or left, and each
@@ -269,6 +275,15 @@ class OnTwoMonitors(unittest.TestCase):
         fullscreen = "_NET_WM_STATE_FULLSCREEN" in desktop.x11.states(work)
         if fullscreen or not desktop.focuses_new_windows:
             self.assertEqual(desktop.keyboard(), title)
+        if desktop.screenshot() is not None:
+            x, y = desktop.x11.origin(reminder)
+            _, _, width, height = desktop.x11.geometry(reminder)
+
+            def seen():
+                shot = desktop.screenshot()
+                return sum(is_work(shot.pixel(x + width * i // 6, y + height * j // 6))
+                           for i in range(1, 6) for j in range(1, 6)) <= 2
+            self.assertTrue(until(seen, 5), f"the screen of {desktop.name} does not show it")
         return reminder
 
     def check(self, desktop_name):
@@ -337,6 +352,9 @@ class OnTwoMonitors(unittest.TestCase):
 
     def test_mutter_on_wayland(self):
         self.check("mutter on Wayland")
+
+    def test_gnome_shell(self):
+        self.check("GNOME Shell")
 
     def test_kwin(self):
         self.check("kwin")
