@@ -309,7 +309,13 @@ class OnTwoMonitors(unittest.TestCase):
                 desktop.x11.close_window(main)
                 self.assertEqual(program.wait(20), 0)
                 self.assertTrue(until(lambda: not desktop.x11.windows_titled("Ostrevi")))
-        # The main window's monitor, and the other one.
+        # The main window's monitor, and the other one, once its place has settled: a desktop
+        # that places windows itself (sway) may move it a moment after it is first shown.
+        def settled():
+            before = self.centre(desktop, main)
+            time.sleep(1)
+            return self.centre(desktop, main) == before
+        self.assertTrue(until(settled, 10), "the main window did not settle")
         (own,) = [m for m in (left, right) if m[2] <= self.centre(desktop, main)[0] < m[2] + m[4]]
         other = right if own is left else left
 
