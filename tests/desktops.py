@@ -263,7 +263,9 @@ class MutterOnWayland(X11WindowManager):
                             "XDG_SESSION_TYPE": "wayland", "XDG_CURRENT_DESKTOP": "GNOME"}
         environment = {k: v for k, v in os.environ.items()
                        if not k.startswith("QT_") and k != "DISPLAY"}
-        environment.update(self.environment)
+        # Its stack, bottom to top, in its log: its own view of what is over what.
+        environment.update(self.environment, MUTTER_DEBUG="stack", MUTTER_VERBOSE="1")
+        self.log = log
         with open(log, "w") as output:
             self.processes.append(subprocess.Popen(
                 ["mutter", "--headless", "--wayland", "--wayland-display=wayland-ostrevi",
@@ -286,6 +288,19 @@ class MutterOnWayland(X11WindowManager):
 
     def screenshot(self):
         return None
+
+    def over_a_wayland_window(self, upper, lower):
+        # Its latest stack, as "layer:index - window": an X11 window by its id, a Wayland one
+        # as W and a number. The only Wayland window in the tests is the one in use.
+        with open(self.log, errors="replace") as file:
+            stacks = file.read().split("STACK: Bottom to top:")
+        if len(stacks) < 2:
+            return False
+        entries = re.findall(r"STACK:\s+\d+:\d+ - (\S+)", stacks[-1].split("Restacking")[0])
+        windows = self.x11.windows_titled(upper)
+        ours = [i for i, entry in enumerate(entries) for w in windows if entry == hex(w.id)]
+        wayland = [i for i, entry in enumerate(entries) if re.fullmatch(r"W\d+", entry)]
+        return bool(ours and wayland) and max(ours) > max(wayland)
 
     def close(self):
         Desktop.close(self)
@@ -410,6 +425,9 @@ class GnomeShell(MutterOnWayland):
                                         Gio.DBusCallFlags.NONE, 10000, None).unpack()
         except GLib.Error:
             return None
+
+    def over_a_wayland_window(self, upper, lower):
+        return None
 
     def screenshot(self):
         path = os.path.join(self.environment["XDG_RUNTIME_DIR"], "screenshot.png")
