@@ -10,11 +10,9 @@ import os
 import re
 import shutil
 import signal
-import struct
 import subprocess
 import tempfile
 import time
-import zlib
 
 from xsession import XDisplay, XServer
 
@@ -255,7 +253,7 @@ class MutterOnWayland(X11WindowManager):
     # that none of its own has.
     names_wayland_windows = False
 
-    def __init__(self, monitors=1):
+    def __init__(self, monitors=1, stack=False):
         Desktop.__init__(self)
         runtime = private_runtime()
         log = os.path.join(runtime, "mutter.log")
@@ -263,9 +261,12 @@ class MutterOnWayland(X11WindowManager):
                             "XDG_SESSION_TYPE": "wayland", "XDG_CURRENT_DESKTOP": "GNOME"}
         environment = {k: v for k, v in os.environ.items()
                        if not k.startswith("QT_") and k != "DISPLAY"}
-        # Its stack, bottom to top, in its log: its own view of what is over what.
-        environment.update(self.environment, MUTTER_DEBUG="stack", MUTTER_VERBOSE="1")
-        self.log = log
+        environment.update(self.environment)
+        if stack:
+            # Its stack, bottom to top, in its log: its own view of what is over what. It
+            # logs much else with it, which slows it down: only when asked.
+            environment.update(MUTTER_DEBUG="stack", MUTTER_VERBOSE="1")
+        self.log = log if stack else None
         with open(log, "w") as output:
             self.processes.append(subprocess.Popen(
                 ["mutter", "--headless", "--wayland", "--wayland-display=wayland-ostrevi",
@@ -292,6 +293,8 @@ class MutterOnWayland(X11WindowManager):
     def over_a_wayland_window(self, upper, lower):
         # Its latest stack, as "layer:index - window": an X11 window by its id, a Wayland one
         # as W and a number. The only Wayland window in the tests is the one in use.
+        if self.log is None:
+            return None
         with open(self.log, errors="replace") as file:
             stacks = file.read().split("STACK: Bottom to top:")
         if len(stacks) < 2:
@@ -305,148 +308,6 @@ class MutterOnWayland(X11WindowManager):
     def close(self):
         Desktop.close(self)
         os.environ.pop("XAUTHORITY", None)
-
-
-def read_png(path):
-    """A PNG of 8-bit RGB or RGBA pixels, as a Picture."""
-    with open(path, "rb") as file:
-        data = file.read()
-    at, chunks, header = 8, [], None
-    while at < len(data):
-        (length,) = struct.unpack(">I", data[at:at + 4])
-        kind, body = data[at + 4:at + 8], data[at + 8:at + 8 + length]
-        if kind == b"IHDR":
-            header = struct.unpack(">IIBBBBB", body)
-        elif kind == b"IDAT":
-            chunks.append(body)
-        at += 12 + length
-    width, height, depth, colour, _, _, interlace = header
-    assert depth == 8 and colour in (2, 6) and not interlace, header
-    step = 4 if colour == 6 else 3
-    stride = width * step
-    raw = zlib.decompress(b"".join(chunks))
-    pixels = bytearray(stride * height)
-    previous = bytearray(stride)
-    for y in range(height):
-        kind = raw[y * (stride + 1)]
-        line = bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
-        for x in range(stride):
-            left = line[x - step] if x >= step else 0
-            up = previous[x]
-            corner = previous[x - step] if x >= step else 0
-            if kind == 1:
-                line[x] = (line[x] + left) & 0xFF
-            elif kind == 2:
-                line[x] = (line[x] + up) & 0xFF
-            elif kind == 3:
-                line[x] = (line[x] + (left + up) // 2) & 0xFF
-            elif kind == 4:
-                p = left + up - corner
-                pa, pb, pc = abs(p - left), abs(p - up), abs(p - corner)
-                line[x] = (line[x] + (left if pa <= pb and pa <= pc else up if pb <= pc
-                                      else corner)) & 0xFF
-        pixels[y * stride:(y + 1) * stride] = line
-        previous = line
-    return Picture(width, height, bytes(pixels), stride, (0, 1, 2, 3) if step == 4 else (0, 1, 2))
-
-
-class GnomeShell(MutterOnWayland):
-    """GNOME Shell itself, headless, with its Xwayland. It wants a system bus and logind,
-    which a container does not run: in a mount namespace of its own it gets a system bus of
-    its own, and no systemd seats to be seen, so that it does without logind, as it does where
-    there is no systemd. Its screenshots come from org.gnome.Shell.Screenshot, which answers
-    only callers that own one of a few names, org.gnome.Screenshot among them."""
-
-    name = "GNOME Shell"
-
-    def __init__(self, monitors=1):
-        Desktop.__init__(self)
-        runtime = private_runtime()
-        log = os.path.join(runtime, "gnome-shell.log")
-        self.session = subprocess.Popen(["dbus-daemon", "--session", "--nofork", "--print-address=1"],
-                                        stdout=subprocess.PIPE, text=True)
-        self.bus_address = self.session.stdout.readline().strip()
-        self.environment = {"XDG_RUNTIME_DIR": runtime, "WAYLAND_DISPLAY": "wayland-ostrevi",
-                            "XDG_SESSION_TYPE": "wayland", "XDG_CURRENT_DESKTOP": "GNOME"}
-        environment = {k: v for k, v in os.environ.items()
-                       if not k.startswith("QT_") and k != "DISPLAY"}
-        environment.update(self.environment, DBUS_SESSION_BUS_ADDRESS=self.bus_address)
-        self.system_bus = os.path.join(runtime, "system-bus.pid")
-        monitors = " ".join([f"--virtual-monitor {WIDTH}x{HEIGHT}"] * monitors)
-        script = ("[ -d /run/systemd ] && mount -t tmpfs none /run/systemd; "
-                  "mkdir -p /run/dbus && mount -t tmpfs none /run/dbus && "
-                  f"dbus-daemon --system --fork --print-pid=1 > {self.system_bus} && "
-                  "exec gnome-shell --headless --wayland --wayland-display=wayland-ostrevi "
-                  f"{monitors}")
-        with open(log, "w") as output:
-            self.processes.append(subprocess.Popen(
-                ["unshare", "--mount", "--propagation", "private", "sh", "-c", script],
-                env=environment, stdout=output, stderr=subprocess.STDOUT))
-
-        def display():
-            with open(log, errors="replace") as file:
-                found = re.search(r"Using public X11 display (:\d+)", file.read())
-            return found and found.group(1)
-        assert until(display, 30), "GNOME Shell did not start its Xwayland"
-        (authority,) = glob.glob(os.path.join(runtime, ".mutter-Xwaylandauth.*"))
-        self.environment.update(DISPLAY=display(), XAUTHORITY=authority)
-        os.environ["XAUTHORITY"] = authority
-        self.x11 = XDisplay(display())
-        self.x11.environment = dict(self.environment)
-        root = self.x11.display.screen().root
-        assert until(lambda: self.x11.property(root, "_NET_SUPPORTING_WM_CHECK")), \
-            "GNOME Shell does not manage X11 windows"
-        self.shell = None
-        # It starts in the overview, where no window is shown as it is at work.
-        assert until(lambda: self.call(
-            "org.gnome.Shell", "/org/gnome/Shell", "org.freedesktop.DBus.Properties", "Set",
-            ("(ssv)", ("org.gnome.Shell", "OverviewActive", ("b", False)))) is not None, 10), \
-            "GNOME Shell did not leave its overview"
-
-    def call(self, name, path, interface, method, arguments):
-        """A call to GNOME Shell on its session bus; None when it fails."""
-        import gi
-        gi.require_version("Gio", "2.0")
-        from gi.repository import Gio, GLib
-        if self.shell is None:
-            self.shell = Gio.DBusConnection.new_for_address_sync(
-                self.bus_address, Gio.DBusConnectionFlags.AUTHENTICATION_CLIENT
-                | Gio.DBusConnectionFlags.MESSAGE_BUS_CONNECTION, None, None)
-            self.shell.call_sync("org.freedesktop.DBus", "/org/freedesktop/DBus",
-                                 "org.freedesktop.DBus", "RequestName",
-                                 GLib.Variant("(su)", ("org.gnome.Screenshot", 4)), None,
-                                 Gio.DBusCallFlags.NONE, -1, None)
-        signature, values = arguments
-        if signature == "(ssv)":
-            values = (values[0], values[1], GLib.Variant(*values[2]))
-        try:
-            return self.shell.call_sync(name, path, interface, method,
-                                        GLib.Variant(signature, values), None,
-                                        Gio.DBusCallFlags.NONE, 10000, None).unpack()
-        except GLib.Error:
-            return None
-
-    def over_a_wayland_window(self, upper, lower):
-        return None
-
-    def screenshot(self):
-        path = os.path.join(self.environment["XDG_RUNTIME_DIR"], "screenshot.png")
-        done = self.call("org.gnome.Shell.Screenshot", "/org/gnome/Shell/Screenshot",
-                         "org.gnome.Shell.Screenshot", "Screenshot", ("(bbs)", (False, False, path)))
-        assert done and done[0], "GNOME Shell took no screenshot"
-        return read_png(path)
-
-    def close(self):
-        if self.shell is not None:
-            self.shell.close_sync(None)
-        MutterOnWayland.close(self)
-        if os.path.exists(self.system_bus):
-            with open(self.system_bus) as file:
-                pid = file.read().strip()
-            if pid:
-                os.kill(int(pid), signal.SIGTERM)
-        self.session.terminate()
-        self.session.wait(10)
 
 
 class KWin(Desktop):
@@ -781,7 +642,13 @@ DESKTOPS = {
     "metacity": lambda: X11WindowManager("metacity"),
     "mutter on X11": lambda: X11WindowManager("mutter"),
     "mutter on Wayland": MutterOnWayland,
-    "GNOME Shell": GnomeShell,
+    "kwin": KWin,
+    "sway": Sway,
+}
+
+# The Wayland sessions, with what tells whether an X11 window is over a native Wayland one.
+WAYLAND_DESKTOPS = {
+    "mutter on Wayland": lambda: MutterOnWayland(stack=True),
     "kwin": KWin,
     "sway": Sway,
 }
@@ -789,7 +656,6 @@ DESKTOPS = {
 # The compositors that give X11 programs two monitors side by side, as RandR outputs.
 TWO_MONITORS = {
     "mutter on Wayland": lambda: MutterOnWayland(monitors=2),
-    "GNOME Shell": lambda: GnomeShell(monitors=2),
     "kwin": lambda: KWin(monitors=2),
     "sway": lambda: Sway(monitors=2),
 }

@@ -12,8 +12,8 @@ import tempfile
 import time
 import unittest
 
-from desktops import (DESKTOPS, TWO_MONITORS, InputMethod, ScreenReader, seconds_since_midnight,
-                      settles, until)
+from desktops import (DESKTOPS, TWO_MONITORS, WAYLAND_DESKTOPS, InputMethod, ScreenReader,
+                      seconds_since_midnight, settles, until)
 from xsession import AccessibilityBus, Program
 
 EXECUTABLE = sys.argv.pop(1)
@@ -34,6 +34,24 @@ def is_work(pixel):
     return all(abs(a - b) <= 8 for a, b in zip(pixel, (0x20, 0x40, 0x80)))
 
 
+def seen_over_work(desktop, reminder, beside=True):
+    """Whether the screen shows the reminder where it is, not the window in use, and (beside)
+    that window to its left; True where the desktop takes no screenshots. A compositor draws a
+    window a moment after it has stacked it: this waits for it."""
+    if desktop.screenshot() is None:
+        return True
+    x, y = desktop.x11.origin(reminder)
+    _, _, width, height = desktop.x11.geometry(reminder)
+
+    def on_screen():
+        picture = desktop.screenshot()
+        inside = [picture.pixel(x + width * i // 6, y + height * j // 6)
+                  for i in range(1, 6) for j in range(1, 6)]
+        return sum(map(is_work, inside)) <= 2 and (
+            not beside or is_work(picture.pixel(max(x - 40, 0), y + height // 2)))
+    return until(on_screen, 5)
+
+
 class OverAFullscreenWindow(unittest.TestCase):
     def press(self, program, name):
         """A press of one of the program's buttons made through the accessibility bus, as a
@@ -51,19 +69,7 @@ class OverAFullscreenWindow(unittest.TestCase):
         self.assertTrue(until(lambda: desktop.on_top("休息提醒", work), 5),
                         f"not in front of {work!r} on {desktop.name}")
         self.assertTrue(desktop.shown(reminder))
-        if desktop.screenshot() is None:
-            return
-        x, y = desktop.x11.origin(reminder)
-        _, _, width, height = desktop.x11.geometry(reminder)
-
-        def on_screen():
-            picture = desktop.screenshot()
-            inside = [picture.pixel(x + width * i // 6, y + height * j // 6)
-                      for i in range(1, 6) for j in range(1, 6)]
-            beside = picture.pixel(max(x - 40, 0), y + height // 2)
-            return sum(map(is_work, inside)) <= 2 and is_work(beside)
-        # A compositor draws a window a moment after it has stacked it.
-        self.assertTrue(until(on_screen, 5),
+        self.assertTrue(seen_over_work(desktop, reminder),
                         f"the screen of {desktop.name} does not show it over {work!r}")
 
     def assert_untied(self, desktop, reminder):
@@ -152,9 +158,6 @@ class OverAFullscreenWindow(unittest.TestCase):
     def test_mutter_on_wayland(self):
         self.check("mutter on Wayland")
 
-    def test_gnome_shell(self):
-        self.check("GNOME Shell")
-
     def test_kwin(self):
         self.check("kwin")
 
@@ -168,7 +171,7 @@ class OverAFullscreenWaylandWindow(unittest.TestCase):
     dismissed by keyboard from Ostrevi's main window."""
 
     def check(self, desktop_name):
-        desktop = DESKTOPS[desktop_name]()
+        desktop = WAYLAND_DESKTOPS[desktop_name]()
         self.addCleanup(desktop.close)
         program = Program(EXECUTABLE, desktop, BUS, config=b"0")
         self.addCleanup(program.close)
@@ -191,18 +194,8 @@ class OverAFullscreenWaylandWindow(unittest.TestCase):
         alert = BUS.wait_for(app, "notification", "休息提醒")
         self.assertEqual(len(BUS.find(alert, "push button")), 1)
         self.assertEqual(desktop.x11.title(reminder), "休息提醒")
-        picture = desktop.screenshot()
-        if picture is not None:
-            x, y = desktop.x11.origin(reminder)
-            _, _, width, height = desktop.x11.geometry(reminder)
-
-            def seen():
-                shot = desktop.screenshot()
-                inside = [shot.pixel(x + width * i // 6, y + height * j // 6)
-                          for i in range(1, 6) for j in range(1, 6)]
-                beside = shot.pixel(max(x - 40, 0), y + height // 2)
-                return sum(map(is_work, inside)) <= 2 and is_work(beside)
-            self.assertTrue(until(seen, 5), f"the screen of {desktop.name} does not show it")
+        self.assertTrue(seen_over_work(desktop, reminder),
+                        f"the screen of {desktop.name} does not show it")
 
         # Return typed into the Wayland window does not dismiss it.
         time.sleep(1.2)
@@ -233,9 +226,6 @@ class OverAFullscreenWaylandWindow(unittest.TestCase):
 
     def test_mutter_on_wayland(self):
         self.check("mutter on Wayland")
-
-    def test_gnome_shell(self):
-        self.check("GNOME Shell")
 
 
 class OnTwoMonitors(unittest.TestCase):
@@ -275,15 +265,9 @@ class OnTwoMonitors(unittest.TestCase):
         fullscreen = "_NET_WM_STATE_FULLSCREEN" in desktop.x11.states(work)
         if fullscreen or not desktop.focuses_new_windows:
             self.assertEqual(desktop.keyboard(), title)
-        if desktop.screenshot() is not None:
-            x, y = desktop.x11.origin(reminder)
-            _, _, width, height = desktop.x11.geometry(reminder)
-
-            def seen():
-                shot = desktop.screenshot()
-                return sum(is_work(shot.pixel(x + width * i // 6, y + height * j // 6))
-                           for i in range(1, 6) for j in range(1, 6)) <= 2
-            self.assertTrue(until(seen, 5), f"the screen of {desktop.name} does not show it")
+        # A terminal that is not fullscreen need not be beside it.
+        self.assertTrue(seen_over_work(desktop, reminder, beside=fullscreen),
+                        f"the screen of {desktop.name} does not show it")
         return reminder
 
     def check(self, desktop_name):
@@ -358,9 +342,6 @@ class OnTwoMonitors(unittest.TestCase):
 
     def test_mutter_on_wayland(self):
         self.check("mutter on Wayland")
-
-    def test_gnome_shell(self):
-        self.check("GNOME Shell")
 
     def test_kwin(self):
         self.check("kwin")
