@@ -52,19 +52,21 @@ def seen_over_work(desktop, reminder, beside=True):
     return until(on_screen, 5)
 
 
+def press(program, name):
+    """A press of one of the program's buttons made through the accessibility bus, as a
+    screen reader makes it: the user's keyboard and pointer stay where they are."""
+    BUS.atspi.Action.do_action(BUS.wait_for(BUS.application(program), "push button", name), 0)
+
+
+def dismiss(program):
+    """A press of the reminder's one button, whose text is Qt's: 确定, with a key to it under
+    GNOME."""
+    reminder = BUS.wait_for(BUS.application(program), "notification", "休息提醒")
+    (button,) = BUS.find(reminder, "push button")
+    BUS.atspi.Action.do_action(button, 0)
+
+
 class OverAFullscreenWindow(unittest.TestCase):
-    def press(self, program, name):
-        """A press of one of the program's buttons made through the accessibility bus, as a
-        screen reader makes it: the user's keyboard and pointer stay where they are."""
-        BUS.atspi.Action.do_action(BUS.wait_for(BUS.application(program), "push button", name), 0)
-
-    def dismiss(self, program):
-        """A press of the reminder's one button, whose text is Qt's: 确定, with a key to it
-        under GNOME."""
-        reminder = BUS.wait_for(BUS.application(program), "notification", "休息提醒")
-        (button,) = BUS.find(reminder, "push button")
-        BUS.atspi.Action.do_action(button, 0)
-
     def assert_in_front(self, desktop, reminder, work):
         self.assertTrue(until(lambda: desktop.on_top("休息提醒", work), 5),
                         f"not in front of {work!r} on {desktop.name}")
@@ -102,8 +104,8 @@ class OverAFullscreenWindow(unittest.TestCase):
 
         # Switched on with the interval of 0 and started: the reminder comes at once, while
         # the user types into the fullscreen window.
-        self.press(program, "开启提醒")
-        self.press(program, "开始工作")
+        press(program, "开启提醒")
+        press(program, "开始工作")
         reminder = desktop.x11.wait_for_window("休息提醒")
         self.assert_in_front(desktop, reminder, "work")
         self.assertEqual(desktop.keyboard(), "work")
@@ -127,10 +129,10 @@ class OverAFullscreenWindow(unittest.TestCase):
 
         # Dismissed; at work in another fullscreen window, a break re-arms with the interval
         # of 0 and shows 00:00:00, which brings the next one at once. Then that window closes.
-        self.dismiss(program)
+        dismiss(program)
         self.assertTrue(until(lambda: not desktop.shown(reminder), 5))
         closing, other = desktop.terminal("other", WORK)
-        self.press(program, "起来走走")
+        press(program, "起来走走")
         reminder = desktop.x11.wait_for_window("休息提醒")
         self.assert_in_front(desktop, reminder, "other")
         closing.terminate()
@@ -183,7 +185,7 @@ class OverAFullscreenWaylandWindow(unittest.TestCase):
         # Switched on with the interval of 0 and started through the accessibility bus, which
         # leaves the keyboard where it is: the reminder comes at once.
         for button in ("开启提醒", "开始工作"):
-            BUS.atspi.Action.do_action(BUS.wait_for(app, "push button", button), 0)
+            press(program, button)
         reminder = desktop.x11.wait_for_window("休息提醒")
         in_use = "work" if desktop.names_wayland_windows else None
         if desktop.over_a_wayland_window("休息提醒", "work") is not None:
@@ -233,13 +235,8 @@ class OnTwoMonitors(unittest.TestCase):
     reminder on the monitor of the window in use, normal or fullscreen, over it, with the
     keyboard left there; over the main window when that is on the same monitor."""
 
-    def press(self, program, name):
-        BUS.atspi.Action.do_action(BUS.wait_for(BUS.application(program), "push button", name), 0)
-
     def dismiss(self, program, reminder, desktop):
-        alert = BUS.wait_for(BUS.application(program), "notification", "休息提醒")
-        (button,) = BUS.find(alert, "push button")
-        BUS.atspi.Action.do_action(button, 0)
+        dismiss(program)
         self.assertTrue(until(lambda: not desktop.shown(reminder), 5))
 
     def centre(self, desktop, window):
@@ -257,7 +254,7 @@ class OnTwoMonitors(unittest.TestCase):
         """The reminder that button brings, in front of the window in use, which keeps the
         keyboard (where the desktop lets it: sway hands the reminder the keyboard, where the
         quiet second keeps the user's keys from dismissing it)."""
-        self.press(program, button)
+        press(program, button)
         reminder = desktop.x11.wait_for_window("休息提醒")
         title = desktop.x11.title(work)
         self.assertTrue(until(lambda: desktop.on_top("休息提醒", title), 5),
@@ -307,7 +304,7 @@ class OnTwoMonitors(unittest.TestCase):
         terminal, work = desktop.terminal_on("work", WORK, other)
         self.assert_on(desktop, work, other)
         desktop.focus(work)
-        self.press(program, "开启提醒")
+        press(program, "开启提醒")
         reminder = self.remind(desktop, program, "开始工作", work)
         self.assert_on(desktop, reminder, other)
         self.dismiss(program, reminder, desktop)
@@ -330,7 +327,7 @@ class OnTwoMonitors(unittest.TestCase):
         self.assert_on(desktop, work, own)
         desktop.focus(work)
         # The break has stopped the clock: a break re-arms and a start brings it.
-        self.press(program, "起来走走")
+        press(program, "起来走走")
         reminder = self.remind(desktop, program, "开始工作", work)
         (mx, my), (rx, ry) = self.centre(desktop, main), self.centre(desktop, reminder)
         self.assertLessEqual(abs(mx - rx) + abs(my - ry), 40, "not over the main window")
@@ -385,7 +382,7 @@ class WithAnInputMethod(unittest.TestCase):
         # Switched on and started through the accessibility bus, which leaves the keyboard in
         # the field: the reminder comes at once. The composition ends, its text dropped.
         for button in ("开启提醒", "开始工作"):
-            BUS.atspi.Action.do_action(BUS.wait_for(frame, "push button", button), 0)
+            press(program, button)
         reminder = desktop.x11.wait_for_window("休息提醒")
         # Moved off the field it was shown over, to let the field be seen.
         desktop.x11.xdotool("windowmove", reminder.id, 0, 0)
@@ -406,9 +403,7 @@ class WithAnInputMethod(unittest.TestCase):
         self.assertEqual(BUS.text(field), "0")
 
         # Dismissed: typing with pinyin in the field works as before.
-        alert = BUS.wait_for(BUS.application(program), "notification")
-        (ok,) = BUS.find(alert, "push button")
-        BUS.atspi.Action.do_action(ok, 0)
+        dismiss(program)
         self.assertTrue(until(lambda: not desktop.shown(reminder)))
         desktop.x11.press(main, "field")
         self.assertTrue(until(lambda: desktop.keyboard() == "Ostrevi"))
@@ -502,10 +497,9 @@ class HeardByAScreenReader(unittest.TestCase):
         BUS.wait_for(BUS.application(program), "frame", "Ostrevi")
         desktop.focus(work)
 
-        Action = BUS.atspi.Action
-        Action.do_action(BUS.wait_for(BUS.application(program), "push button", "开启提醒"), 0)
+        press(program, "开启提醒")
         pressed = seconds_since_midnight(time.time())
-        Action.do_action(BUS.wait_for(BUS.application(program), "push button", "开始工作"), 0)
+        press(program, "开始工作")
         desktop.x11.wait_for_window("休息提醒")
         self.assertEqual(desktop.keyboard(), "work")
         time.sleep(3)
