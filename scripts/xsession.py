@@ -165,7 +165,7 @@ class XDisplay:
         return self.display.get_input_focus().focus
 
     def xdotool(self, *args):
-        subprocess.run(["xdotool", *map(str, args)], check=True,
+        subprocess.run(["xdotool", *map(str, args)], check=True, timeout=20,
                        env={**os.environ, "DISPLAY": self.name})
 
     def click(self, x, y):

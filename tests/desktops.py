@@ -10,9 +10,11 @@ import os
 import re
 import shutil
 import signal
+import struct
 import subprocess
 import tempfile
 import time
+import zlib
 
 from xsession import XDisplay, XServer
 
@@ -175,7 +177,7 @@ class Desktop:
         """The monitors as X11 programs see them (RandR's outputs): name, whether primary, and
         x, y, width, height, left to right."""
         listed = subprocess.run(["xrandr", "--query"], env={**os.environ, **self.environment},
-                                capture_output=True, text=True, check=True).stdout
+                                capture_output=True, text=True, check=True, timeout=20).stdout
         found = [(name, bool(primary), int(x), int(y), int(width), int(height))
                  for name, primary, width, height, x, y in re.findall(
                      r"^(\S+) connected (primary )?(\d+)x(\d+)\+(\d+)\+(\d+)", listed, re.M)]
@@ -183,7 +185,7 @@ class Desktop:
 
     def make_primary(self, name):
         subprocess.run(["xrandr", "--output", name, "--primary"],
-                       env={**os.environ, **self.environment}, check=True)
+                       env={**os.environ, **self.environment}, check=True, timeout=20)
         assert until(lambda: any(m[0] == name and m[1] for m in self.monitors()))
 
     def close(self):
@@ -272,12 +274,15 @@ class MutterOnWayland(X11WindowManager):
                 ["mutter", "--headless", "--wayland", "--wayland-display=wayland-ostrevi",
                  *[f"--virtual-monitor={WIDTH}x{HEIGHT}"] * monitors, "--sm-disable"],
                 env=environment, stdout=output, stderr=subprocess.STDOUT))
+        self.join_xwayland(log, runtime)
 
+    def join_xwayland(self, log, runtime, timeout=10):
+        """Connects to the Xwayland it starts, once its window manager runs there."""
         def display():
             with open(log, errors="replace") as file:
                 found = re.search(r"Using public X11 display (:\d+)", file.read())
             return found and found.group(1)
-        assert until(display), "mutter did not start its Xwayland"
+        assert until(display, timeout), f"{self.name} did not start its Xwayland"
         (authority,) = glob.glob(os.path.join(runtime, ".mutter-Xwaylandauth.*"))
         self.environment.update(DISPLAY=display(), XAUTHORITY=authority)
         os.environ["XAUTHORITY"] = authority  # for this process's own X client
@@ -285,7 +290,7 @@ class MutterOnWayland(X11WindowManager):
         self.x11.environment = dict(self.environment)
         root = self.x11.display.screen().root
         assert until(lambda: self.x11.property(root, "_NET_SUPPORTING_WM_CHECK")), \
-            "mutter does not manage X11 windows"
+            f"{self.name} does not manage X11 windows"
 
     def screenshot(self):
         return None
@@ -308,6 +313,225 @@ class MutterOnWayland(X11WindowManager):
     def close(self):
         Desktop.close(self)
         os.environ.pop("XAUTHORITY", None)
+
+
+def read_png(path):
+    """A PNG of 8-bit RGB or RGBA pixels, as a Picture."""
+    with open(path, "rb") as file:
+        data = file.read()
+    at, chunks, header = 8, [], None
+    while at < len(data):
+        (length,) = struct.unpack(">I", data[at:at + 4])
+        kind, body = data[at + 4:at + 8], data[at + 8:at + 8 + length]
+        if kind == b"IHDR":
+            header = struct.unpack(">IIBBBBB", body)
+        elif kind == b"IDAT":
+            chunks.append(body)
+        at += 12 + length
+    width, height, depth, colour, _, _, interlace = header
+    assert depth == 8 and colour in (2, 6) and not interlace, header
+    step = 4 if colour == 6 else 3
+    stride = width * step
+    raw = zlib.decompress(b"".join(chunks))
+    pixels = bytearray(stride * height)
+    previous = bytearray(stride)
+    for y in range(height):
+        kind = raw[y * (stride + 1)]
+        line = bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
+        for x in range(stride):
+            left = line[x - step] if x >= step else 0
+            up = previous[x]
+            corner = previous[x - step] if x >= step else 0
+            if kind == 1:
+                line[x] = (line[x] + left) & 0xFF
+            elif kind == 2:
+                line[x] = (line[x] + up) & 0xFF
+            elif kind == 3:
+                line[x] = (line[x] + (left + up) // 2) & 0xFF
+            elif kind == 4:
+                p = left + up - corner
+                pa, pb, pc = abs(p - left), abs(p - up), abs(p - corner)
+                line[x] = (line[x] + (left if pa <= pb and pa <= pc else up if pb <= pc
+                                      else corner)) & 0xFF
+        pixels[y * stride:(y + 1) * stride] = line
+        previous = line
+    return Picture(width, height, bytes(pixels), stride, (0, 1, 2, 3) if step == 4 else (0, 1, 2))
+
+
+# What GNOME Shell asks of systemd's user manager, on its session bus, in a session that runs
+# it as a unit: whether a unit exists (IBus's), and to start or stop one, as a job whose end
+# it waits for. The session has the unit IBus's package brings; starting or stopping a unit
+# is done at once.
+USER_MANAGER = """
+import sys
+import gi
+gi.require_version("Gio", "2.0")
+from gi.repository import Gio, GLib
+address, ready = sys.argv[1:]
+INTERFACE = Gio.DBusNodeInfo.new_for_xml('''<node>
+<interface name="org.freedesktop.systemd1.Manager">
+  <method name="GetUnit"><arg type="s" direction="in"/><arg type="o" direction="out"/></method>
+  <method name="StartUnit"><arg type="s" direction="in"/><arg type="s" direction="in"/>
+    <arg type="o" direction="out"/></method>
+  <method name="StopUnit"><arg type="s" direction="in"/><arg type="s" direction="in"/>
+    <arg type="o" direction="out"/></method>
+  <signal name="JobRemoved"><arg type="u"/><arg type="o"/><arg type="s"/><arg type="s"/></signal>
+</interface></node>''').interfaces[0]
+UNITS = {"org.freedesktop.IBus.session.GNOME.service": "/org/freedesktop/systemd1/unit/ibus"}
+jobs = iter(range(1, 1 << 31))
+
+def called(connection, sender, path, interface, method, arguments, invocation):
+    unit = arguments[0]
+    if method == "GetUnit":
+        if unit in UNITS:
+            invocation.return_value(GLib.Variant("(o)", (UNITS[unit],)))
+        else:
+            invocation.return_dbus_error("org.freedesktop.systemd1.NoSuchUnit", unit)
+        return
+    job = next(jobs)
+    path = f"/org/freedesktop/systemd1/job/{job}"
+    invocation.return_value(GLib.Variant("(o)", (path,)))
+    connection.emit_signal(None, "/org/freedesktop/systemd1", "org.freedesktop.systemd1.Manager",
+                           "JobRemoved", GLib.Variant("(uoss)", (job, path, unit, "done")))
+
+bus = Gio.DBusConnection.new_for_address_sync(
+    address, Gio.DBusConnectionFlags.AUTHENTICATION_CLIENT
+    | Gio.DBusConnectionFlags.MESSAGE_BUS_CONNECTION, None, None)
+bus.register_object("/org/freedesktop/systemd1", INTERFACE, called)
+Gio.bus_own_name_on_connection(bus, "org.freedesktop.systemd1", 0,
+                               lambda *_: open(ready, "w").write("1"), None)
+GLib.MainLoop().run()
+"""
+
+
+def cgroup_hierarchy():
+    """Where the cgroup2 hierarchy is mounted, or None."""
+    with open("/proc/self/mounts") as mounts:
+        for line in mounts:
+            _, point, kind = line.split()[:3]
+            if kind == "cgroup2":
+                return point
+    return None
+
+
+class GnomeShell(MutterOnWayland):
+    """GNOME Shell itself, headless, with its Xwayland, as a GNOME session runs it: a unit of
+    the user's service manager, with a system bus and a session bus. A container runs neither
+    systemd nor logind: in a mount namespace of its own it gets a system bus of its own, and no
+    systemd seats to be seen, so that it does without logind; a cgroup named as a user unit's
+    and a stand-in for the user manager (USER_MANAGER) make it the unit it is in a session.
+    Without them it starts IBus itself, forking from a process with many threads and running
+    script in the child, which at times hangs the child before it runs anything and the shell
+    with it. Its screenshots come from org.gnome.Shell.Screenshot, which answers only callers
+    that own one of a few names, org.gnome.Screenshot among them."""
+
+    name = "GNOME Shell"
+
+    def __init__(self, monitors=1, stack=False):
+        Desktop.__init__(self)
+        runtime = private_runtime()
+        log = os.path.join(runtime, "gnome-shell.log")
+        self.bus_address = f"unix:path={runtime}/bus"
+        hierarchy = cgroup_hierarchy()
+        assert hierarchy, "GNOME Shell needs a cgroup of its own, and there is no cgroup2"
+        uid = os.getuid()
+        self.unit = os.path.join(hierarchy, f"user.slice/user-{uid}.slice/user@{uid}.service",
+                                 f"session.slice/org.gnome.Shell-{os.path.basename(runtime)}"
+                                 ".service")
+        os.makedirs(self.unit)
+        self.environment = {"XDG_RUNTIME_DIR": runtime, "WAYLAND_DISPLAY": "wayland-ostrevi",
+                            "XDG_SESSION_TYPE": "wayland", "XDG_CURRENT_DESKTOP": "GNOME"}
+        environment = {k: v for k, v in os.environ.items()
+                       if not k.startswith("QT_") and k != "DISPLAY"}
+        environment.update(self.environment, DBUS_SESSION_BUS_ADDRESS=self.bus_address)
+        if stack:
+            environment.update(MUTTER_DEBUG="stack", MUTTER_VERBOSE="1")
+        self.log = log if stack else None
+        manager = os.path.join(runtime, "user-manager.py")
+        with open(manager, "w") as file:
+            file.write(USER_MANAGER)
+        # Everything it starts, the buses' daemons included, is in its unit's cgroup, and goes
+        # with it. Each bus and the user manager are waited for until they take calls.
+        script = f"""
+            echo $$ > {self.unit}/cgroup.procs || exit 1
+            [ -d /run/systemd ] && mount -t tmpfs none /run/systemd
+            mkdir -p /run/dbus && mount -t tmpfs none /run/dbus || exit 1
+            dbus-daemon --system --nofork --print-address=3 3>{runtime}/system &
+            dbus-daemon --session --nofork --address={self.bus_address} \\
+                --print-address=3 3>{runtime}/session &
+            until [ -s {runtime}/system ] && [ -s {runtime}/session ]; do sleep 0.05; done
+            /usr/bin/python3 {manager} {self.bus_address} {runtime}/manager &
+            until [ -s {runtime}/manager ]; do sleep 0.05; done
+            exec gnome-shell --headless --wayland --wayland-display=wayland-ostrevi \\
+                {" ".join([f"--virtual-monitor {WIDTH}x{HEIGHT}"] * monitors)}
+            """
+        with open(log, "w") as output:
+            self.processes.append(subprocess.Popen(
+                ["unshare", "--mount", "--propagation", "private", "sh", "-c", script],
+                env=environment, stdout=output, stderr=subprocess.STDOUT))
+        self.shell = None
+        try:
+            self.join_xwayland(log, runtime, 30)
+            # It starts in the overview, where no window is shown as it is at work.
+            assert until(lambda: self.call(
+                "org.gnome.Shell", "/org/gnome/Shell", "org.freedesktop.DBus.Properties", "Set",
+                ("(ssv)", ("org.gnome.Shell", "OverviewActive", ("b", False)))) is not None,
+                10), "GNOME Shell did not leave its overview"
+        except BaseException:
+            self.close()
+            raise
+
+    def call(self, name, path, interface, method, arguments):
+        """A call to GNOME Shell on its session bus; None when it fails."""
+        import gi
+        gi.require_version("Gio", "2.0")
+        from gi.repository import Gio, GLib
+        if self.shell is None:
+            self.shell = Gio.DBusConnection.new_for_address_sync(
+                self.bus_address, Gio.DBusConnectionFlags.AUTHENTICATION_CLIENT
+                | Gio.DBusConnectionFlags.MESSAGE_BUS_CONNECTION, None, None)
+            self.shell.call_sync("org.freedesktop.DBus", "/org/freedesktop/DBus",
+                                 "org.freedesktop.DBus", "RequestName",
+                                 GLib.Variant("(su)", ("org.gnome.Screenshot", 4)), None,
+                                 Gio.DBusCallFlags.NONE, 10000, None)
+        signature, values = arguments
+        if signature == "(ssv)":
+            values = (values[0], values[1], GLib.Variant(*values[2]))
+        try:
+            return self.shell.call_sync(name, path, interface, method,
+                                        GLib.Variant(signature, values), None,
+                                        Gio.DBusCallFlags.NONE, 10000, None).unpack()
+        except GLib.Error:
+            return None
+
+    def screenshot(self):
+        path = os.path.join(self.environment["XDG_RUNTIME_DIR"], "screenshot.png")
+        done = self.call("org.gnome.Shell.Screenshot", "/org/gnome/Shell/Screenshot",
+                         "org.gnome.Shell.Screenshot", "Screenshot",
+                         ("(bbs)", (False, False, path)))
+        assert done and done[0], "GNOME Shell took no screenshot"
+        return read_png(path)
+
+    def close(self):
+        if self.shell is not None:
+            self.shell.close_sync(None)
+        try:
+            MutterOnWayland.close(self)
+        finally:
+            # What is left in its unit once it has ended: its buses, and what they started.
+            procs = os.path.join(self.unit, "cgroup.procs")
+
+            def left():
+                with open(procs) as file:
+                    pids = [int(pid) for pid in file.read().split()]
+                for pid in pids:
+                    try:
+                        os.kill(pid, signal.SIGKILL)
+                    except ProcessLookupError:
+                        pass
+                return pids
+            until(lambda: not left(), 10)
+            os.rmdir(self.unit)
 
 
 class KWin(Desktop):
@@ -642,6 +866,7 @@ DESKTOPS = {
     "metacity": lambda: X11WindowManager("metacity"),
     "mutter on X11": lambda: X11WindowManager("mutter"),
     "mutter on Wayland": MutterOnWayland,
+    "GNOME Shell": GnomeShell,
     "kwin": KWin,
     "sway": Sway,
 }
@@ -649,6 +874,7 @@ DESKTOPS = {
 # The Wayland sessions, with what tells whether an X11 window is over a native Wayland one.
 WAYLAND_DESKTOPS = {
     "mutter on Wayland": lambda: MutterOnWayland(stack=True),
+    "GNOME Shell": lambda: GnomeShell(stack=True),
     "kwin": KWin,
     "sway": Sway,
 }
@@ -656,6 +882,7 @@ WAYLAND_DESKTOPS = {
 # The compositors that give X11 programs two monitors side by side, as RandR outputs.
 TWO_MONITORS = {
     "mutter on Wayland": lambda: MutterOnWayland(monitors=2),
+    "GNOME Shell": lambda: GnomeShell(monitors=2),
     "kwin": lambda: KWin(monitors=2),
     "sway": lambda: Sway(monitors=2),
 }

@@ -5,6 +5,7 @@ in front of it as the desktop itself stacks them and on its screen, the keyboard
 user's window, and still there when the main window, or the window the user works in, is
 minimised or closed."""
 
+import faulthandler
 import os
 import signal
 import sys
@@ -160,6 +161,9 @@ class OverAFullscreenWindow(unittest.TestCase):
     def test_mutter_on_wayland(self):
         self.check("mutter on Wayland")
 
+    def test_gnome_shell(self):
+        self.check("GNOME Shell")
+
     def test_kwin(self):
         self.check("kwin")
 
@@ -228,6 +232,9 @@ class OverAFullscreenWaylandWindow(unittest.TestCase):
 
     def test_mutter_on_wayland(self):
         self.check("mutter on Wayland")
+
+    def test_gnome_shell(self):
+        self.check("GNOME Shell")
 
 
 class OnTwoMonitors(unittest.TestCase):
@@ -316,7 +323,18 @@ class OnTwoMonitors(unittest.TestCase):
         desktop.focus(work)
         reminder = self.remind(desktop, program, "起来走走", work)
         self.assert_on(desktop, reminder, other)
+        # Neither window minimised takes it along, on this monitor as on one.
+        desktop.minimise(main)
+        self.assertFalse(until(lambda: not desktop.shown(reminder), 1),
+                         "minimising the main window took the reminder along")
+        desktop.minimise(work)
+        if desktop.can_minimise:
+            self.assertTrue(until(lambda: not desktop.shown(work), 5))
+        self.assertTrue(settles(lambda: desktop.shown(reminder), 5),
+                        "minimising the window it was over took the reminder along")
+        self.assert_on(desktop, reminder, other)
         self.dismiss(program, reminder, desktop)
+        desktop.focus(main)
 
         # At work on the main window's own monitor, in another terminal: over the main window,
         # as with one monitor.
@@ -339,6 +357,9 @@ class OnTwoMonitors(unittest.TestCase):
 
     def test_mutter_on_wayland(self):
         self.check("mutter on Wayland")
+
+    def test_gnome_shell(self):
+        self.check("GNOME Shell")
 
     def test_kwin(self):
         self.check("kwin")
@@ -483,15 +504,14 @@ class ByKeyboardAlone(unittest.TestCase):
 
 class HeardByAScreenReader(unittest.TestCase):
     """With Orca running and the keyboard in another program, the reminder is spoken as it
-    appears: its title and its text."""
+    appears: its title and its text; on one monitor, and on the other of two."""
 
-    def test_orca_speaks_the_reminder(self):
-        desktop = DESKTOPS["openbox"]()
+    def check(self, desktop, work_on):
+        """work_on(desktop): the terminal the user works in, placed."""
         self.addCleanup(desktop.close)
         reader = ScreenReader(desktop, BUS)
         self.addCleanup(reader.stop)
-        _, work = desktop.terminal("work", WORK)
-        desktop.x11.request_state(work, "remove", "_NET_WM_STATE_FULLSCREEN")
+        work = work_on(desktop)
         program = Program(EXECUTABLE, desktop, BUS, config=b"0")
         self.addCleanup(program.close)
         BUS.wait_for(BUS.application(program), "frame", "Ostrevi")
@@ -500,7 +520,7 @@ class HeardByAScreenReader(unittest.TestCase):
         press(program, "开启提醒")
         pressed = seconds_since_midnight(time.time())
         press(program, "开始工作")
-        desktop.x11.wait_for_window("休息提醒")
+        reminder = desktop.x11.wait_for_window("休息提醒")
         self.assertEqual(desktop.keyboard(), "work")
         time.sleep(3)
         said = [text for moment, text in reader.stop() if pressed <= moment <= pressed + 3]
@@ -508,9 +528,32 @@ class HeardByAScreenReader(unittest.TestCase):
         self.assertTrue(any("休息提醒" in text for text in said), said)
 
         # Its button is there to be found and pressed, named.
-        reminder = BUS.wait_for(BUS.application(program), "notification", "休息提醒")
-        (button,) = BUS.find(reminder, "push button")
+        alert = BUS.wait_for(BUS.application(program), "notification", "休息提醒")
+        (button,) = BUS.find(alert, "push button")
         self.assertTrue(button.get_name().startswith("确定"), button.get_name())
+        return reminder
+
+    def test_orca_speaks_the_reminder(self):
+        def work_on(desktop):
+            _, work = desktop.terminal("work", WORK)
+            desktop.x11.request_state(work, "remove", "_NET_WM_STATE_FULLSCREEN")
+            return work
+        self.check(DESKTOPS["openbox"](), work_on)
+
+    def test_on_the_other_monitor(self):
+        monitors = []
+
+        def work_on(desktop):
+            # The main window opens on the primary monitor, the left one: work on the right.
+            left, right = desktop.monitors()
+            desktop.make_primary(left[0])
+            monitors.append(right)
+            return desktop.terminal_on("work", WORK, right)[1]
+        desktop = TWO_MONITORS["mutter on Wayland"]()
+        reminder = self.check(desktop, work_on)
+        _, _, x, _, width, _ = monitors[0]
+        rx, _ = desktop.x11.origin(reminder)
+        self.assertTrue(x <= rx < x + width, f"the reminder at x = {rx}, not on {monitors[0]}")
 
 
 class OnePerIntervalFile(unittest.TestCase):
@@ -571,4 +614,6 @@ class OnePerIntervalFile(unittest.TestCase):
 
 
 if __name__ == "__main__":
+    # Where a desktop hangs, the stack of every thread, before the test's time is up.
+    faulthandler.dump_traceback_later(840)
     unittest.main(verbosity=2)
