@@ -68,7 +68,7 @@ def private_runtime(owner=None):
     return folder
 
 
-# A fullscreen GTK window of one colour, with a title, until it is closed.
+# A GTK window of one colour, with a title, fullscreen or maximised, until it is closed.
 WAYLAND_WINDOW = """
 import sys
 import gi
@@ -81,7 +81,10 @@ Gtk.StyleContext.add_provider_for_screen(Gdk.Screen.get_default(), css,
                                          Gtk.STYLE_PROVIDER_PRIORITY_USER)
 window = Gtk.Window(title=sys.argv[1])
 window.connect("destroy", Gtk.main_quit)
-window.fullscreen()
+if sys.argv[3] == "fullscreen":
+    window.fullscreen()
+else:
+    window.maximize()
 window.show_all()
 Gtk.main()
 """
@@ -101,6 +104,8 @@ class Desktop:
     focuses_new_windows = False
     # Whether keyboard() can name a native Wayland window, where X11 names none.
     names_wayland_windows = True
+    # Whether screenshot() can tell what the screen shows.
+    takes_screenshots = True
 
     def __init__(self):
         self.x11 = None
@@ -142,10 +147,10 @@ class Desktop:
         native Wayland window titled lower; None where it does not tell."""
         return None
 
-    def wayland_window(self, title, background):
-        """A native Wayland window the user works in, fullscreen and holding the keyboard: a
-        GTK one, as a browser or a video player would be."""
-        process = self.start(["/usr/bin/python3", "-c", WAYLAND_WINDOW, title, background],
+    def wayland_window(self, title, background, state="fullscreen"):
+        """A native Wayland window the user works in, fullscreen or maximised (state), and
+        holding the keyboard: a GTK one, as a browser or a video player would be."""
+        process = self.start(["/usr/bin/python3", "-c", WAYLAND_WINDOW, title, background, state],
                              env={"GDK_BACKEND": "wayland"})
         expected = title if self.names_wayland_windows else None
         assert until(lambda: self.keyboard() == expected, 20), \
@@ -254,6 +259,7 @@ class MutterOnWayland(X11WindowManager):
     # Its window manager speaks only X11: while a Wayland window has the keyboard, X11 says
     # that none of its own has.
     names_wayland_windows = False
+    takes_screenshots = False
 
     def __init__(self, monitors=1, stack=False):
         Desktop.__init__(self)
@@ -426,6 +432,7 @@ class GnomeShell(MutterOnWayland):
     that own one of a few names, org.gnome.Screenshot among them."""
 
     name = "GNOME Shell"
+    takes_screenshots = True
 
     def __init__(self, monitors=1, stack=False):
         Desktop.__init__(self)
@@ -619,6 +626,13 @@ class KWin(Desktop):
         return said[0] if said else None
 
     def screenshot(self):
+        # Here, headless, its first capture since an X11 window drew anew can show that window
+        # black, and the one right after shows what it drew, with nothing drawn in between:
+        # the second is the one read.
+        self.capture()
+        return self.capture()
+
+    def capture(self):
         import gi
         gi.require_version("Gio", "2.0")
         from gi.repository import Gio, GLib

@@ -35,11 +35,17 @@ def is_work(pixel):
     return all(abs(a - b) <= 8 for a, b in zip(pixel, (0x20, 0x40, 0x80)))
 
 
+def is_light(pixel):
+    """The reminder's own light grey, not black or a colour."""
+    return min(pixel) >= 0xC0
+
+
 def seen_over_work(desktop, reminder, beside=True):
-    """Whether the screen shows the reminder where it is, not the window in use, and (beside)
-    that window to its left; True where the desktop takes no screenshots. A compositor draws a
-    window a moment after it has stacked it: this waits for it."""
-    if desktop.screenshot() is None:
+    """Whether the screen shows the reminder where it is, drawn (its light background, not the
+    window in use nor a black box), and (beside) that window to its left; True where the
+    desktop takes no screenshots. A compositor draws a window a moment after it has stacked it:
+    this waits for it."""
+    if not desktop.takes_screenshots:
         return True
     x, y = desktop.x11.origin(reminder)
     _, _, width, height = desktop.x11.geometry(reminder)
@@ -48,7 +54,7 @@ def seen_over_work(desktop, reminder, beside=True):
         picture = desktop.screenshot()
         inside = [picture.pixel(x + width * i // 6, y + height * j // 6)
                   for i in range(1, 6) for j in range(1, 6)]
-        return sum(map(is_work, inside)) <= 2 and (
+        return sum(map(is_light, inside)) >= len(inside) // 2 and (
             not beside or is_work(picture.pixel(max(x - 40, 0), y + height // 2)))
     return until(on_screen, 5)
 
@@ -174,7 +180,10 @@ class OverAFullscreenWindow(unittest.TestCase):
 class OverAFullscreenWaylandWindow(unittest.TestCase):
     """A native Wayland program fullscreen and in use (a video, a browser), which X11 cannot
     see: the reminder still comes in front of it, visibly, with the keyboard left there, and is
-    dismissed by keyboard from Ostrevi's main window."""
+    dismissed by keyboard from Ostrevi's main window. Where the desktop draws it no frame, it
+    has an edge of its own."""
+
+    state = "fullscreen"
 
     def check(self, desktop_name):
         desktop = WAYLAND_DESKTOPS[desktop_name]()
@@ -184,7 +193,7 @@ class OverAFullscreenWaylandWindow(unittest.TestCase):
         main = desktop.x11.wait_for_window("Ostrevi")
         app = BUS.application(program)
         BUS.wait_for(app, "frame", "Ostrevi")
-        desktop.wayland_window("work", WORK)
+        desktop.wayland_window("work", WORK, self.state)
 
         # Switched on with the interval of 0 and started through the accessibility bus, which
         # leaves the keyboard where it is: the reminder comes at once.
@@ -200,8 +209,21 @@ class OverAFullscreenWaylandWindow(unittest.TestCase):
         alert = BUS.wait_for(app, "notification", "休息提醒")
         self.assertEqual(len(BUS.find(alert, "push button")), 1)
         self.assertEqual(desktop.x11.title(reminder), "休息提醒")
-        self.assertTrue(seen_over_work(desktop, reminder),
+        # Over the main window, where that shows above a window that is not fullscreen.
+        self.assertTrue(seen_over_work(desktop, reminder, beside=self.state == "fullscreen"),
                         f"the screen of {desktop.name} does not show it")
+        types = desktop.x11.property(reminder, "_NET_WM_WINDOW_TYPE") or []
+        critical = desktop.x11.atom("_KDE_NET_WM_WINDOW_TYPE_CRITICAL_NOTIFICATION")
+        frameless = reminder.get_attributes().override_redirect or types[:1] == [critical]
+        if frameless and desktop.takes_screenshots:
+            x, y = desktop.x11.origin(reminder)
+            _, _, width, height = desktop.x11.geometry(reminder)
+            picture = desktop.screenshot()
+            edges = [picture.pixel(*at) for at in (
+                (x, y + height // 2), (x + width - 1, y + height // 2), (x + width // 2, y),
+                (x + width // 2, y + height - 1))]
+            self.assertTrue(all(max(edge) < 0x40 for edge in edges),
+                            f"no edge of its own on {desktop.name}: {edges}")
 
         # Return typed into the Wayland window does not dismiss it.
         time.sleep(1.2)
@@ -235,6 +257,13 @@ class OverAFullscreenWaylandWindow(unittest.TestCase):
 
     def test_gnome_shell(self):
         self.check("GNOME Shell")
+
+
+class OverAMaximisedWaylandWindow(OverAFullscreenWaylandWindow):
+    """The same with the native Wayland program maximised: X11 names no window in use, and the
+    reminder comes over the main window, which may be behind that program or over it."""
+
+    state = "maximised"
 
 
 class OnTwoMonitors(unittest.TestCase):

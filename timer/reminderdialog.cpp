@@ -11,6 +11,7 @@
 #include <QInputMethod>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QPainter>
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
@@ -260,6 +261,18 @@ void ReminderDialog::changeEvent(QEvent* event)
         tie.reset();
         QTimer::singleShot(0, this,
                            [this] { setWindowState(windowState() & ~Qt::WindowMinimized); });
+    }
+}
+
+void ReminderDialog::paintEvent(QPaintEvent* event)
+{
+    QMessageBox::paintEvent(event);
+    // Standing apart, it has no frame, and would melt into a window of its colour under it, the
+    // main window first of all: a line of the text's colour marks where it ends.
+    if (apart) {
+        QPainter painter(this);
+        painter.setPen(palette().color(QPalette::WindowText));
+        painter.drawRect(rect().adjusted(0, 0, -1, -1));
     }
 }
 
