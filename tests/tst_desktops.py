@@ -209,7 +209,8 @@ class OverAFullscreenWaylandWindow(unittest.TestCase):
         alert = BUS.wait_for(app, "notification", "休息提醒")
         self.assertEqual(len(BUS.find(alert, "push button")), 1)
         self.assertEqual(desktop.x11.title(reminder), "休息提醒")
-        # Over the main window, where that shows above a window that is not fullscreen.
+        # Beside it, the window in use shows only when that is fullscreen: a maximised one may
+        # be under the main window, and the reminder over that.
         self.assertTrue(seen_over_work(desktop, reminder, beside=self.state == "fullscreen"),
                         f"the screen of {desktop.name} does not show it")
         types = desktop.x11.property(reminder, "_NET_WM_WINDOW_TYPE") or []
