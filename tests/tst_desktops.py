@@ -6,7 +6,6 @@ user's window, and still there when the main window, or the window the user work
 minimised or closed."""
 
 import faulthandler
-import os
 import signal
 import sys
 import tempfile

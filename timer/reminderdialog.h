@@ -52,7 +52,8 @@ private:
     // Out of the window manager's usual ways, where that is what it takes to come in front.
     void standApart();
 
-    // Whether it stands apart: the window manager may never hand it the keyboard.
+    // Whether it stands apart: it has no frame, and the window manager may never hand it the
+    // keyboard.
     bool apart = false;
 
     Clock clock;
