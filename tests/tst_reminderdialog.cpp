@@ -3,6 +3,7 @@
 #include "faketime.h"
 #include "helpers.h"
 #include "timer/breakreminder.h"
+#include "timer/quietsecond.h"
 #include "timer/reminderdialog.h"
 
 #include <QAccessible>
@@ -255,7 +256,7 @@ void TstReminderDialog::keysTypedAsItAppearsDoNotDismissIt()
     QVERIFY(box->isVisible());
     QCOMPARE(finished.count(), 0);
     // A second with no key: the next one is meant for it.
-    time.now += ostrevi::ReminderDialog::quietSeconds;
+    time.now += ostrevi::QuietSecond::seconds;
     QTest::keyClick(box->buttons().constFirst(), Qt::Key(key));
     QCOMPARE(finished.count(), 1);
     QVERIFY(!box->isVisible());

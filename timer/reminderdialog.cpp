@@ -4,19 +4,18 @@
 
 #include "platform/x11.h"
 #include "timer/breakreminder.h"
+#include "timer/edgeline.h"
+#include "timer/inputblock.h"
+#include "timer/keyboardkeeper.h"
+#include "timer/reminderplacement.h"
 #include "timer/transienttie.h"
+#include "timer/unminimiser.h"
 
 #include <QAccessibleWidget>
 #include <QApplication>
-#include <QInputMethod>
-#include <QInputMethodEvent>
 #include <QKeyEvent>
-#include <QPainter>
 #include <QPushButton>
 #include <QScreen>
-#include <QTimer>
-
-#include <algorithm>
 
 namespace ostrevi {
 
@@ -24,54 +23,11 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-// The screen at a point in the X server's pixels. A screen's corner is the same in Qt's pixels
-// and the server's; its size is its scale times as large in the server's.
-QScreen* screenAt(QPoint native)
-{
-    const QList<QScreen*> screens = QGuiApplication::screens();
-    const auto found = std::find_if(screens.begin(), screens.end(), [native](QScreen* screen) {
-        const QRect geometry = screen->geometry();
-        return QRect(geometry.topLeft(), geometry.size() * screen->devicePixelRatio())
-            .contains(native);
-    });
-    return found == screens.end() ? nullptr : *found;
-}
-
 // The keys that dismiss a reminder that has the keyboard: its button's, and Escape.
 bool dismisses(int key)
 {
     return key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space ||
            key == Qt::Key_Escape;
-}
-
-bool isKey(QEvent::Type type)
-{
-    return type == QEvent::KeyPress || type == QEvent::KeyRelease ||
-           type == QEvent::ShortcutOverride;
-}
-
-// Everything by which a user, a drop or an input method could change what a window holds.
-bool isInput(QEvent::Type type)
-{
-    switch (type) {
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonRelease:
-    case QEvent::MouseButtonDblClick:
-    case QEvent::Wheel:
-    case QEvent::ContextMenu:
-    case QEvent::DragEnter:
-    case QEvent::DragMove:
-    case QEvent::Drop:
-    case QEvent::InputMethod:
-    case QEvent::TouchBegin:
-    case QEvent::TouchUpdate:
-    case QEvent::TouchEnd:
-    case QEvent::TabletPress:
-    case QEvent::TabletRelease:
-        return true;
-    default:
-        return isKey(type);
-    }
 }
 
 // Screen readers speak a window that appears without the keyboard only when it is a
@@ -83,6 +39,23 @@ QAccessibleInterface* accessibleReminder(const QString& className, QObject* obje
         return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Notification);
     }
     return nullptr;
+}
+
+Session session()
+{
+    if (!x11::available()) {
+        return Session::Wayland;
+    }
+    return qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") ? Session::X11 : Session::Xwayland;
+}
+
+WindowInUse windowInUse(quint32 active)
+{
+    if (!active) {
+        return WindowInUse::Unknown;
+    }
+    return !x11::ours(active) && x11::fullscreenOnScreen(active) ? WindowInUse::Fullscreen
+                                                                 : WindowInUse::Window;
 }
 
 } // namespace
@@ -110,14 +83,15 @@ void showReminders(BreakReminder& reminder, QWidget* window, const Clock& clock)
 ReminderDialog::ReminderDialog(qint64 minutes, QWidget* window, Clock clock)
     : QMessageBox(QMessageBox::Information, u"休息提醒"_s, reminderText(minutes), QMessageBox::Ok,
                   window)
-    , clock(std::move(clock))
+    , clock(clock)
+    , quiet(std::move(clock))
 {
     // Once per process: Qt keeps the factories in one list for the whole program.
     [[maybe_unused]] static const bool accessibleAsNotification =
         (QAccessible::installFactory(accessibleReminder), true);
-    // Qt's modality would also swallow the main window's close request; the event filter
-    // below keeps the main window from input instead. First: changing a message box's
-    // modality sets its window flags anew, which would drop the ones set next.
+    // Qt's modality would also swallow the main window's close request; an input block keeps
+    // the main window from input instead. First: changing a message box's modality sets its
+    // window flags anew, which would drop the ones set next.
     setWindowModality(Qt::NonModal);
     // A window of its own, not a dialog: X11 ties a dialog to the program's other windows, and
     // window managers then hide it along with a minimised main window. A title to move it by
@@ -128,164 +102,141 @@ ReminderDialog::ReminderDialog(qint64 minutes, QWidget* window, Clock clock)
     setAttribute(Qt::WA_ShowWithoutActivating);
     // Closing the main window still ends the program while a reminder is up.
     setAttribute(Qt::WA_QuitOnClose, false);
-    adjustSize();
+
+    auto* unminimiser = new Unminimiser(this);
+    // Minimised along with the window it is tied to, it would be again: it stands on its own.
+    connect(unminimiser, &Unminimiser::minimised, this, [this] { tie.reset(); });
+
+    placeAgain.setSingleShot(true);
+    connect(&placeAgain, &QTimer::timeout, this, [this] {
+        if (isVisible()) {
+            place();
+        }
+    });
+    connect(qApp, &QGuiApplication::screenAdded, this, [this](const QScreen* screen) {
+        watchScreen(screen);
+        placeAgain.start();
+    });
+    connect(qApp, &QGuiApplication::screenRemoved, &placeAgain, qOverload<>(&QTimer::start));
+    for (const QScreen* screen : QGuiApplication::screens()) {
+        watchScreen(screen);
+    }
 }
 
 ReminderDialog::~ReminderDialog()
 {
-    // The window composes again, with whatever input method the user has.
     qApp->removeEventFilter(this);
-    QGuiApplication::inputMethod()->update(Qt::ImEnabled);
+}
+
+void ReminderDialog::watchScreen(const QScreen* screen)
+{
+    const auto later = qOverload<>(&QTimer::start);
+    connect(screen, &QScreen::geometryChanged, &placeAgain, later);
+    connect(screen, &QScreen::availableGeometryChanged, &placeAgain, later);
+    connect(screen, &QScreen::logicalDotsPerInchChanged, &placeAgain, later);
 }
 
 void ReminderDialog::appear()
 {
-    // A composition under way in the main window is ended, its text dropped: what the user
-    // was typing there was not meant for a window that now takes nothing, and left drawn it
-    // would look as if it had been taken.
-    QWidget* typing = QApplication::focusWidget();
-    if (typing && typing->window() == parentWidget()) {
-        QInputMethodEvent nothing;
-        QCoreApplication::sendEvent(typing, &nothing);
-    }
+    block = std::make_unique<InputBlock>(parentWidget());
+    connect(block.get(), &InputBlock::heldBack, this, &ReminderDialog::turnedTo);
     qApp->installEventFilter(this);
-    // From now on the main window tells input methods it takes no text (see eventFilter), so
-    // they show no candidates for it and hand its keys on as keys; whatever an input method
-    // still had in hand, or commits as it lets go, is held back there like any other input.
-    QGuiApplication::inputMethod()->update(Qt::ImEnabled);
-    QGuiApplication::inputMethod()->reset();
-    move(whereTheUserIs() - rect().center());
-    standApart();
-    tie = std::make_unique<TransientTie>(this);
-    lastKey = clock.now();
+    standInFront();
+    keeper = new KeyboardKeeper(this, clock);
+    quiet.start();
     show();
 }
 
-void ReminderDialog::standApart()
+void ReminderDialog::standInFront()
 {
-    // On a Wayland session X11 names no window in use while a native Wayland one has the
-    // keyboard, and that one may be fullscreen: a window tied to it is no help, as an X11
-    // window cannot be a Wayland one's transient, and kwin and sway keep every ordinary
-    // window, even one that asks to stay on top, behind it. mutter does not, and needs nothing.
-    if (qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") || !x11::available() ||
-        x11::activeWindow()) {
-        return;
-    }
-    const QByteArray windowManager = x11::windowManagerName();
-    if (windowManager == "KWin") {
-        // kwin draws a critical notification over an active fullscreen window, without a frame
-        // and without taking the keyboard; the others take the next type they know.
+    const quint32 active = x11::activeWindow();
+    switch (standingFor(session(), x11::windowManagerName(), windowInUse(active))) {
+    case Standing::AsAnyWindow:
+        break;
+    case Standing::TiedToTheFullscreenWindow:
+        tie = std::make_unique<TransientTie>(this, active);
+        break;
+    case Standing::KdeCriticalNotification:
+        // The others take the next type they know.
         x11::setWindowTypes(static_cast<quint32>(winId()),
                             {x11::WindowType::KdeCriticalNotification, x11::WindowType::Normal});
         apart = true;
-    } else if (windowManager.startsWith("wlroots")) {
-        // sway draws only windows it does not manage over a fullscreen one, and hands them
-        // the keyboard unless their type is one that wants none. Such a window goes where the
-        // program puts it, and goes from the screen with the dialog.
+        break;
+    case Standing::OutsideTheWindowManager:
+        // Of such windows, sway hands the keyboard to all but those of a type that wants none.
         setWindowFlags(windowFlags() | Qt::X11BypassWindowManagerHint);
         x11::setWindowTypes(static_cast<quint32>(winId()), {x11::WindowType::Notification});
         apart = true;
+        break;
+    }
+    if (apart) {
+        new EdgeLine(this);
     }
 }
 
-QPoint ReminderDialog::whereTheUserIs() const
+void ReminderDialog::place()
 {
-    const QWidget* window = parentWidget();
-    // The monitor of the window that has the keyboard, where the user looks; over the main
-    // window when that is on the same one, or when no window is known to have the keyboard
-    // (X11 names none while a native Wayland one has it).
+    const QList<QScreen*> screens = QGuiApplication::screens();
+    QList<ScreenArea> areas;
+    areas.reserve(screens.size());
+    for (const QScreen* screen : screens) {
+        areas.append({screen->geometry(), screen->availableGeometry(), screen->devicePixelRatio()});
+    }
     const quint32 active = x11::activeWindow();
-    const auto there = active && !x11::ours(active) ? x11::geometry(active) : std::nullopt;
-    if (QScreen* screen = there ? screenAt(there->center()) : nullptr;
-        screen && screen != window->screen()) {
-        return screen->geometry().center();
+    const auto inUse = active && !x11::ours(active) ? x11::geometry(active) : std::nullopt;
+    const std::optional<Aim> aim = aimFor(areas, inUse, parentWidget()->frameGeometry());
+    if (!aim) {
+        return;
     }
-    return window->frameGeometry().center();
+    if (screen() != screens[aim->screen]) {
+        setScreen(screens[aim->screen]);
+    }
+    if (isVisible()) {
+        // A message box sizes itself for its screen as it is shown and as its text is set:
+        // sized anew, for a screen that has changed or one it has moved to.
+        setText(text());
+    }
+    move(placedWithin(areas[aim->screen].available, aim->centre, frameGeometry().size()));
 }
 
-bool ReminderDialog::keyCounts()
+void ReminderDialog::showEvent(QShowEvent* event)
 {
-    if (!keysCount) {
-        const double now = clock.now();
-        keysCount = now - lastKey >= quietSeconds;
-        lastKey = now;
+    QMessageBox::showEvent(event);
+    // Before the window manager first sees it, as the window is mapped only after this: moved
+    // to the screen it goes to, sized there, and centred by that final size.
+    place();
+}
+
+void ReminderDialog::turnedTo(const QEvent* event)
+{
+    const QEvent::Type type = event->type();
+    // Typing in the main window is typing too, as far as the quiet second goes. Where the
+    // reminder may never get the keyboard, the keys that would dismiss it there dismiss it from
+    // the main window, which the user can always reach by keyboard.
+    if (isKeyEvent(type) && quiet.keyCounts() && apart && type == QEvent::KeyPress &&
+        dismisses(static_cast<const QKeyEvent*>(event)->key())) {
+        buttons().constFirst()->click();
+        return;
     }
-    return keysCount;
+    // As with a modal dialog, turning to the window it blocks brings the reminder forward;
+    // the user is in this program already, so it takes the keyboard from no other.
+    if ((type == QEvent::MouseButtonPress || type == QEvent::KeyPress) && isVisible()) {
+        keeper->userTurnedToIt();
+        raise();
+        activateWindow();
+    }
 }
 
 bool ReminderDialog::eventFilter(QObject* watched, QEvent* event)
 {
     const auto* widget = qobject_cast<QWidget*>(watched);
-    if (widget && widget->window() == parentWidget() && event->type() == QEvent::InputMethodQuery) {
-        // Input methods ask the widget with the keyboard whether it takes text.
-        auto* query = static_cast<QInputMethodQueryEvent*>(event);
-        if (query->queries() & Qt::ImEnabled) {
-            query->setValue(Qt::ImEnabled, false);
-            return true;
-        }
-    }
-    if (!widget || !isInput(event->type())) {
+    if (!widget || widget->window() != this) {
         return false;
     }
-    const bool key = isKey(event->type());
-    if (widget->window() == this) {
-        return key && !keyCounts();
+    if (event->type() == QEvent::MouseButtonPress) {
+        keeper->userTurnedToIt();
     }
-    if (widget->window() != parentWidget()) {
-        return false;
-    }
-    // Typing in the main window is typing too, as far as the quiet second goes. Where the
-    // reminder may never get the keyboard, the keys that would dismiss it there dismiss it from
-    // the main window, which the user can always reach by keyboard.
-    if (key && keyCounts() && apart && event->type() == QEvent::KeyPress &&
-        dismisses(static_cast<QKeyEvent*>(event)->key())) {
-        buttons().constFirst()->click();
-        return true;
-    }
-    // As with a modal dialog, turning to the window it blocks brings the reminder forward;
-    // the user is in this program already, so it takes the keyboard from no other.
-    if ((event->type() == QEvent::MouseButtonPress || event->type() == QEvent::KeyPress) &&
-        isVisible()) {
-        raise();
-        activateWindow();
-    }
-    return true;
-}
-
-void ReminderDialog::changeEvent(QEvent* event)
-{
-    QMessageBox::changeEvent(event);
-    // Minimised all the same, by a window manager that offers it anyway or along with the
-    // window it is tied to: it would be lost, so it comes back, on its own.
-    if (event->type() == QEvent::WindowStateChange && isMinimized()) {
-        tie.reset();
-        QTimer::singleShot(0, this,
-                           [this] { setWindowState(windowState() & ~Qt::WindowMinimized); });
-    }
-}
-
-void ReminderDialog::paintEvent(QPaintEvent* event)
-{
-    QMessageBox::paintEvent(event);
-    // Standing apart, it has no frame, and would melt into a window of its colour under it, the
-    // main window first of all: a line of the text's colour marks where it ends.
-    if (apart) {
-        QPainter painter(this);
-        painter.setPen(palette().color(QPalette::WindowText));
-        painter.drawRect(rect().adjusted(0, 0, -1, -1));
-    }
-}
-
-bool ReminderDialog::nativeEvent(const QByteArray& eventType, void* message, qintptr* result)
-{
-    // On X11 the same, from the window manager's own word. Qt reads the window's state only
-    // as it handles each change, so one that restores the reminder and minimises it again at
-    // once can leave Qt believing it restored, with no change for the rule above to see.
-    if (x11::iconified(eventType, message, winId())) {
-        tie.reset();
-        x11::deiconify(winId());
-    }
-    return QMessageBox::nativeEvent(eventType, message, result);
+    return isKeyEvent(event->type()) && !quiet.keyCounts();
 }
 
 } // namespace ostrevi

@@ -3,36 +3,38 @@
 #pragma once
 
 // The break reminder's dialog: all of it that needs Qt Widgets. Each reminder a worker asks
-// for is shown over the main window, which takes no input from the moment the reminder appears
-// until its worker is done with the threshold. The rule and the workers are in
-// timer/breakreminder.h.
+// for is shown where the user works, in front of the window in use, and the main window takes
+// no input from the moment it appears until its worker is done with the threshold. The rule
+// and the workers are in timer/breakreminder.h; where it goes and how it stands in front, in
+// timer/reminderplacement.h.
 #include "timer/clock.h"
+#include "timer/quietsecond.h"
 
 #include <QMessageBox>
+#include <QTimer>
 
 #include <memory>
 
 namespace ostrevi {
 
 class BreakReminder;
+class InputBlock;
+class KeyboardKeeper;
 class TransientTie;
 
-// From now on, shows a dialog over window for every reminder that reminder's workers ask for.
+// From now on, shows a dialog for every reminder that reminder's workers ask for, blocking
+// window, the main window, while it is up.
 void showReminders(BreakReminder& reminder, QWidget* window, const Clock& clock);
 
-// One reminder, in front of other windows, a fullscreen one in use too, without taking the
-// keyboard from the one the user types into; screen readers announce it as it appears. It
-// belongs to window, which it keeps from input for as long as it exists: a key or a click
-// there brings the reminder forward instead.
+// One reminder, on the monitor the user works on and in front of the window there, a
+// fullscreen one too, without taking the keyboard from it; screen readers announce it as it
+// appears. It belongs to window, which it keeps from input for as long as it exists: a key or
+// a click there brings the reminder forward instead. Whenever the screens change it is placed
+// again, whole on one that exists.
 class ReminderDialog : public QMessageBox {
     Q_OBJECT
 
 public:
-    // How long the keyboard must have been quiet, from the moment the reminder appears, before
-    // a key on it counts: desktops that hand every new window the keyboard would otherwise let
-    // a Return typed into another program dismiss it unread.
-    static constexpr double quietSeconds = 1.0;
-
     ReminderDialog(qint64 minutes, QWidget* window, Clock clock);
     ~ReminderDialog() override;
 
@@ -40,26 +42,27 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
-    void changeEvent(QEvent* event) override;
-    void paintEvent(QPaintEvent* event) override;
-    bool nativeEvent(const QByteArray& eventType, void* message, qintptr* result) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
-    // Whether a key now counts, after the quiet second; a key before it starts it again.
-    bool keyCounts();
-    // The centre of where the reminder appears.
-    QPoint whereTheUserIs() const;
-    // Out of the window manager's usual ways, where that is what it takes to come in front.
-    void standApart();
-
-    // Whether it stands apart: it has no frame, and the window manager may never hand it the
-    // keyboard.
-    bool apart = false;
+    // In front, the way this desktop takes.
+    void standInFront();
+    // Where the rule says, sized for the screen it goes to and centred by that size.
+    void place();
+    // What the user gave the window it blocks.
+    void turnedTo(const QEvent* event);
+    void watchScreen(const QScreen* screen);
 
     Clock clock;
-    double lastKey = 0.0;
-    bool keysCount = false;
+    QuietSecond quiet;
+    // Whether it stands apart from the window manager's usual ways: it has no frame, and the
+    // window manager may never hand it the keyboard.
+    bool apart = false;
+    // Screens change several things at once: it is placed once they are done.
+    QTimer placeAgain;
+    std::unique_ptr<InputBlock> block;
     std::unique_ptr<TransientTie> tie;
+    KeyboardKeeper* keeper = nullptr;
 };
 
 } // namespace ostrevi

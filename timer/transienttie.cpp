@@ -10,20 +10,20 @@
 
 namespace ostrevi {
 
-TransientTie::TransientTie(QWidget* window)
+TransientTie::TransientTie(QWidget* window, quint32 other)
     : window(window)
     , untied(window->windowFlags())
 {
-    const quint32 active = x11::activeWindow();
-    if (!active || x11::ours(active) || !x11::fullscreenOnScreen(active) ||
-        !x11::watch(active, true)) {
+    if (!x11::watch(other, true)) {
         return;
     }
-    // Qt writes the tie (WM_TRANSIENT_FOR) as it maps a window, for a dialog only.
+    // Qt writes the tie (WM_TRANSIENT_FOR) as it maps a window, for a dialog only, and takes
+    // it away from any other kind of window as it maps it: only a dialog can be tied before the
+    // window manager first sees it. Nothing in Qt unties a window once shown.
     window->setWindowFlags((window->windowFlags() & ~Qt::WindowType_Mask) | Qt::Dialog);
     window->winId();
-    other.reset(QWindow::fromWinId(active));
-    window->windowHandle()->setTransientParent(other.get());
+    tiedTo.reset(QWindow::fromWinId(other));
+    window->windowHandle()->setTransientParent(tiedTo.get());
     QCoreApplication::instance()->installNativeEventFilter(this);
 }
 
@@ -35,10 +35,10 @@ TransientTie::~TransientTie()
 bool TransientTie::nativeEventFilter(const QByteArray& eventType, void* message,
                                      qintptr* /*result*/)
 {
-    if (!other) {
+    if (!tiedTo) {
         return false;
     }
-    const auto id = static_cast<quint32>(other->winId());
+    const auto id = static_cast<quint32>(tiedTo->winId());
     switch (x11::changeOf(eventType, message, id)) {
     case x11::Change::Gone:
         untie();
@@ -56,14 +56,14 @@ bool TransientTie::nativeEventFilter(const QByteArray& eventType, void* message,
 
 void TransientTie::untie()
 {
-    if (!other) {
+    if (!tiedTo) {
         return;
     }
     QCoreApplication::instance()->removeNativeEventFilter(this);
-    x11::watch(static_cast<quint32>(other->winId()), false);
+    x11::watch(static_cast<quint32>(tiedTo->winId()), false);
     x11::dropTransientFor(static_cast<quint32>(window->winId()));
     window->windowHandle()->setTransientParent(nullptr);
-    other.reset();
+    tiedTo.reset();
     // A dialog, even one tied to nothing, is kept out of the task list by some window managers
     // (metacity, mutter): it becomes again what it was, and Qt writes its window type anew.
     // On the window, not the widget, which would hide and show it again to change its flags.

@@ -18,10 +18,10 @@ namespace ostrevi {
 // (its transient, in X11's words) with it, over it. X11 only; elsewhere it ties nothing.
 class TransientTie : public QAbstractNativeEventFilter {
 public:
-    // Ties window to the window that holds the keyboard now, if that is another program's and
-    // fullscreen. Before window is shown: window managers look at the tie when a window first
-    // appears, and some only then.
-    explicit TransientTie(QWidget* window);
+    // Ties window to other, another program's fullscreen window, unless that has gone. Before
+    // window is shown: window managers look at the tie when a window first appears, and some
+    // only then.
+    TransientTie(QWidget* window, quint32 other);
     ~TransientTie() override;
     TransientTie(const TransientTie&) = delete;
     TransientTie& operator=(const TransientTie&) = delete;
@@ -35,7 +35,7 @@ private:
     QWidget* window;
     // What the window was before it was made a dialog, to be again once untied.
     Qt::WindowFlags untied;
-    std::unique_ptr<QWindow> other;
+    std::unique_ptr<QWindow> tiedTo;
 };
 
 } // namespace ostrevi

@@ -1,0 +1,52 @@
+// SPDX-FileCopyrightText: 2026 The Ostrevi developers
+// SPDX-License-Identifier: MIT
+#include "timer/keyboardkeeper.h"
+
+#include "platform/x11.h"
+
+#include <QApplication>
+#include <QEvent>
+
+#include <utility>
+
+namespace ostrevi {
+
+KeyboardKeeper::KeyboardKeeper(QWidget* reminder, Clock clock)
+    : QObject(reminder)
+    , reminder(reminder)
+    , clock(std::move(clock))
+    , appeared(this->clock.now())
+{
+    const quint32 active = x11::activeWindow();
+    if (active && !x11::ours(active)) {
+        otherProgram = active;
+    } else {
+        ownWindow = QApplication::activeWindow();
+    }
+    reminder->installEventFilter(this);
+}
+
+void KeyboardKeeper::userTurnedToIt()
+{
+    userTurned = true;
+}
+
+bool KeyboardKeeper::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == reminder && event->type() == QEvent::WindowActivate && !userTurned &&
+        clock.now() - appeared < seconds) {
+        giveBack();
+    }
+    return false;
+}
+
+void KeyboardKeeper::giveBack()
+{
+    if (otherProgram) {
+        x11::activate(otherProgram);
+    } else if (ownWindow && ownWindow != reminder) {
+        ownWindow->activateWindow();
+    }
+}
+
+} // namespace ostrevi
