@@ -260,8 +260,9 @@ void setWindowTypes(quint32 window, std::initializer_list<WindowType> types)
 bool ours(quint32 window)
 {
     const QWindowList windows = QGuiApplication::allWindows();
+    // Not the other programs' windows Qt holds to tie one of this program's to.
     return std::any_of(windows.begin(), windows.end(), [window](const QWindow* mine) {
-        return mine->handle() && mine->winId() == window;
+        return mine->handle() && mine->type() != Qt::ForeignWindow && mine->winId() == window;
     });
 }
 

@@ -40,7 +40,7 @@ enum class WindowType {
 // read it.
 void setWindowTypes(quint32 window, std::initializer_list<WindowType> types);
 
-// Whether the window is one of this program's own.
+// Whether the window is one of this program's own, made by it.
 bool ours(quint32 window);
 
 // Whether the window is fullscreen and on screen: neither minimised nor hidden.

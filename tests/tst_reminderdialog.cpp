@@ -9,11 +9,15 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QInputMethodEvent>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPushButton>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
+#include <qpa/qplatformnativeinterface.h>
 
 using namespace Qt::Literals::StringLiterals;
 using ostrevi::BreakReminder;
@@ -83,6 +87,33 @@ void give(Host& host, Input input)
     }
 }
 
+// The offscreen platform's screens, set anew as a user plugs in, unplugs or changes monitors,
+// through the hook Qt's own tests use; each is x, y, width, height.
+void setScreens(const QList<QRect>& screens)
+{
+    QJsonArray list;
+    for (const QRect& screen : screens) {
+        list.append(QJsonObject{{u"name"_s, u"screen%1"_s.arg(list.size())},
+                                {u"x"_s, screen.x()},
+                                {u"y"_s, screen.y()},
+                                {u"width"_s, screen.width()},
+                                {u"height"_s, screen.height()},
+                                {u"logicalDpi"_s, 96},
+                                {u"logicalBpi"_s, 96},
+                                {u"dpr"_s, 1}});
+    }
+    QPlatformNativeInterface* platform = QGuiApplication::platformNativeInterface();
+    using Set = void (*)(const QJsonObject&, QPlatformNativeInterface*);
+    const auto set =
+        reinterpret_cast<Set>(platform->nativeResourceForIntegration("setConfiguration"));
+    QVERIFY(set);
+    set(QJsonObject{{u"screens"_s, list}}, platform);
+    QTRY_COMPARE(QGuiApplication::screens().size(), screens.size());
+    for (qsizetype i = 0; i < screens.size(); ++i) {
+        QTRY_COMPARE(QGuiApplication::screens().at(i)->geometry(), screens.at(i));
+    }
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(Input)
@@ -91,6 +122,7 @@ class TstReminderDialog : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void init();
     void cleanup();
 
@@ -106,15 +138,26 @@ private slots:
     void noCompositionInTheWindowWhileItIsUp();
     void minimisedItComesBack();
     void announcedAsANotification();
+    void keyboardLeftWhereTheUserTypes();
+    void placedAgainAsTheScreensChange_data();
+    void placedAgainAsTheScreensChange();
 
 private:
     QMessageBox* fire(Host& host, qint64 threshold);
     void dismiss(QMessageBox* box);
 
+    QList<QRect> screensAtStart;
     FakeTime time;
     std::shared_ptr<Gate> gate;
     std::optional<Host> host;
 };
+
+void TstReminderDialog::initTestCase()
+{
+    for (const QScreen* screen : QGuiApplication::screens()) {
+        screensAtStart.append(screen->geometry());
+    }
+}
 
 void TstReminderDialog::init()
 {
@@ -125,6 +168,10 @@ void TstReminderDialog::init()
 void TstReminderDialog::cleanup()
 {
     host.reset();
+    if (!screensAtStart.isEmpty() && QGuiApplication::screens().size() > 0 &&
+        screensAtStart.constFirst() != QGuiApplication::screens().constFirst()->geometry()) {
+        setScreens(screensAtStart);
+    }
     QTRY_VERIFY(openReminders().isEmpty());
     gate->openUp();
 }
@@ -369,6 +416,89 @@ void TstReminderDialog::announcedAsANotification()
              qPrintable(labels.join(u" | ")));
     // Qt's own text, in English without its translation; a mnemonic's ampersand is not read.
     QCOMPARE(buttons, QStringList{u"OK"_s});
+}
+
+void TstReminderDialog::keyboardLeftWhereTheUserTypes()
+{
+    // The offscreen platform hands every new window the keyboard, as some window managers do
+    // whatever the window asks for: the reminder hands it back.
+    host.emplace(time);
+    host->window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&host->window));
+    host->field->setFocus();
+    QMessageBox* box = fire(*host, 45);
+    QVERIFY(box);
+    QVERIFY(box->isVisible());
+    QTRY_COMPARE(QApplication::activeWindow(), &host->window);
+    QTest::qWait(50);
+    QCOMPARE(QApplication::activeWindow(), &host->window);
+    QCOMPARE(QApplication::focusWidget(), host->field);
+
+    // Once it has been up a while, the keyboard goes where the user or the desktop puts it.
+    time.now += 5;
+    box->activateWindow();
+    QTRY_COMPARE(QApplication::activeWindow(), box);
+    QTest::qWait(50);
+    QCOMPARE(QApplication::activeWindow(), box);
+}
+
+void TstReminderDialog::placedAgainAsTheScreensChange_data()
+{
+    QTest::addColumn<QList<QRect>>("before");
+    QTest::addColumn<QPoint>("window");
+    QTest::addColumn<int>("from");
+    QTest::addColumn<QList<QRect>>("after");
+    QTest::addColumn<int>("to");
+    QTest::addColumn<bool>("overTheWindow");
+
+    const QRect left(0, 0, 1024, 768);
+    const QRect right(1024, 0, 1024, 768);
+    // A lower resolution on the monitor in use.
+    QTest::newRow("its screen made smaller")
+        << QList{left} << QPoint(312, 150) << 0 << QList{QRect(0, 0, 320, 240)} << 0 << false;
+    // The main window is left where it is, now on no screen; the reminder is whole on one.
+    QTest::newRow("its screen unplugged")
+        << QList{left, right} << QPoint(1336, 150) << 1 << QList{left} << 0 << false;
+    // The main window off every screen until its monitor is plugged in again.
+    QTest::newRow("a screen plugged in")
+        << QList{left} << QPoint(1336, 150) << 0 << QList{left, right} << 1 << true;
+}
+
+void TstReminderDialog::placedAgainAsTheScreensChange()
+{
+    QFETCH(QList<QRect>, before);
+    QFETCH(QPoint, window);
+    QFETCH(int, from);
+    QFETCH(QList<QRect>, after);
+    QFETCH(int, to);
+    QFETCH(bool, overTheWindow);
+    setScreens(before);
+    QVERIFY(!QTest::currentTestFailed());
+    host.emplace(time);
+    host->window.move(window);
+    QMessageBox* box = fire(*host, 45);
+    QVERIFY(box);
+    const auto whole = [box](int index) {
+        return QGuiApplication::screens().value(index)->geometry().contains(box->frameGeometry());
+    };
+    const auto overTheHost = [this, box] {
+        return (box->frameGeometry().center() - host->window.frameGeometry().center())
+                   .manhattanLength() <= 8;
+    };
+    const auto where = [this, box] {
+        return u"the reminder at %1, %2, the window at %3, %4"_s.arg(box->x())
+            .arg(box->y())
+            .arg(host->window.x())
+            .arg(host->window.y());
+    };
+    QVERIFY2(whole(from), qPrintable(where()));
+    QCOMPARE(overTheHost(), !overTheWindow);
+
+    setScreens(after);
+    QVERIFY(!QTest::currentTestFailed());
+    QTRY_VERIFY2(whole(to), qPrintable(where()));
+    QVERIFY2(overTheHost() == overTheWindow, qPrintable(where()));
+    QCOMPARE(host->window.pos(), window);
 }
 
 QTEST_MAIN(TstReminderDialog)

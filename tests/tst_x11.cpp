@@ -178,6 +178,9 @@ void TstX11::activeWindowAndOurs()
     setProperty(root, atom("_NET_ACTIVE_WINDOW"), XCB_ATOM_WINDOW, {other});
     QCOMPARE(x11::activeWindow(), other);
     QVERIFY(!x11::ours(other));
+    // Another program's window stays its own when Qt holds it as a window to tie to.
+    const std::unique_ptr<QWindow> tiedTo(QWindow::fromWinId(other));
+    QVERIFY(!x11::ours(other));
     setProperty(root, atom("_NET_ACTIVE_WINDOW"), XCB_ATOM_WINDOW, {myId});
     QCOMPARE(x11::activeWindow(), myId);
     QVERIFY(x11::ours(myId));

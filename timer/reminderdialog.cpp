@@ -141,6 +141,7 @@ void ReminderDialog::appear()
     block = std::make_unique<InputBlock>(parentWidget());
     connect(block.get(), &InputBlock::heldBack, this, &ReminderDialog::turnedTo);
     qApp->installEventFilter(this);
+    workIn = x11::activeWindow();
     standInFront();
     keeper = new KeyboardKeeper(this, clock);
     quiet.start();
@@ -149,12 +150,11 @@ void ReminderDialog::appear()
 
 void ReminderDialog::standInFront()
 {
-    const quint32 active = x11::activeWindow();
-    switch (standingFor(session(), x11::windowManagerName(), windowInUse(active))) {
+    switch (standingFor(session(), x11::windowManagerName(), windowInUse(workIn))) {
     case Standing::AsAnyWindow:
         break;
     case Standing::TiedToTheFullscreenWindow:
-        tie = std::make_unique<TransientTie>(this, active);
+        tie = std::make_unique<TransientTie>(this, workIn);
         break;
     case Standing::KdeCriticalNotification:
         // The others take the next type they know.
@@ -182,8 +182,7 @@ void ReminderDialog::place()
     for (const QScreen* screen : screens) {
         areas.append({screen->geometry(), screen->availableGeometry(), screen->devicePixelRatio()});
     }
-    const quint32 active = x11::activeWindow();
-    const auto inUse = active && !x11::ours(active) ? x11::geometry(active) : std::nullopt;
+    const auto inUse = workIn && !x11::ours(workIn) ? x11::geometry(workIn) : std::nullopt;
     const std::optional<Aim> aim = aimFor(areas, inUse, parentWidget()->frameGeometry());
     if (!aim) {
         return;

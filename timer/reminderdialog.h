@@ -55,6 +55,9 @@ private:
 
     Clock clock;
     QuietSecond quiet;
+    // The window that had the keyboard as it appeared, where the user works; 0 where X11 names
+    // none. It stays with that one, on whichever screen it is, for as long as it is up.
+    quint32 workIn = 0;
     // Whether it stands apart from the window manager's usual ways: it has no frame, and the
     // window manager may never hand it the keyboard.
     bool apart = false;
