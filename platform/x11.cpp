@@ -266,17 +266,38 @@ bool ours(quint32 window)
     });
 }
 
-bool fullscreenOnScreen(quint32 window)
+namespace {
+
+struct Shown {
+    bool onScreen = false;
+    bool fullscreen = false;
+};
+
+// Both state properties in one round trip.
+Shown shown(quint32 window)
 {
     xcb_connection_t* x = connection();
     if (!x || window == XCB_WINDOW_NONE) {
-        return false;
+        return {};
     }
     const Property netWmState(x, window, atom(x, Atom::NetWmState));
     const Property wmState(x, window, atom(x, Atom::WmState));
     const auto states = netWmState.values();
-    return contains(states, atom(x, Atom::NetWmStateFullscreen)) &&
-           !contains(states, atom(x, Atom::NetWmStateHidden)) && !iconicState(wmState.values());
+    const bool onScreen =
+        !contains(states, atom(x, Atom::NetWmStateHidden)) && !iconicState(wmState.values());
+    return {onScreen, onScreen && contains(states, atom(x, Atom::NetWmStateFullscreen))};
+}
+
+} // namespace
+
+bool onScreen(quint32 window)
+{
+    return shown(window).onScreen;
+}
+
+bool fullscreenOnScreen(quint32 window)
+{
+    return shown(window).fullscreen;
 }
 
 bool watch(quint32 window, bool on)

@@ -43,7 +43,10 @@ void setWindowTypes(quint32 window, std::initializer_list<WindowType> types);
 // Whether the window is one of this program's own, made by it.
 bool ours(quint32 window);
 
-// Whether the window is fullscreen and on screen: neither minimised nor hidden.
+// Whether the window is on screen: neither minimised nor hidden.
+bool onScreen(quint32 window);
+
+// Whether the window is fullscreen and on screen.
 bool fullscreenOnScreen(quint32 window);
 
 // Starts or stops hearing of another program's window: its end, its unmapping and the changes

@@ -220,18 +220,33 @@ class X11WindowManager(Desktop):
         "xfwm4": ["xfwm4", "--compositor=off", "--sm-client-disable"],
         "metacity": ["metacity", "--replace"],
         "mutter": ["mutter", "--x11", "--replace", "--sm-disable"],
+        # Its default settings: every new window gets the keyboard (FocusOnMap=1).
+        "icewm": ["icewm"],
     }
 
-    def __init__(self, name):
+    def __init__(self, name, width=WIDTH, height=HEIGHT):
         super().__init__()
         self.name = name
-        self.x11 = XServer(WIDTH, HEIGHT)
+        self.x11 = XServer(width, height)
         # A session's own runtime folder, where a program keeps its lock.
         self.environment = {**self.x11.environment, "XDG_RUNTIME_DIR": private_runtime()}
-        self.start(self.COMMANDS[name])
+        # IceWM with its defaults, none of the user's own.
+        self.start(self.COMMANDS[name], env={"HOME": private_runtime()} if name == "icewm" else {})
         root = self.x11.display.screen().root
         assert until(lambda: self.x11.property(root, "_NET_SUPPORTING_WM_CHECK")), \
             f"{name} did not start"
+
+    def split(self):
+        """Its screen made two RandR monitors side by side, L and R, as two monitors of one X
+        screen are: the left one primary."""
+        width = self.x11.geometry(self.x11.display.screen().root)[2] // 2
+        self.xrandr("--setmonitor", "L", f"{width}/270x{HEIGHT}/203+0+0", "screen")
+        self.xrandr("--setmonitor", "R", f"{width}/270x{HEIGHT}/203+{width}+0", "none")
+        return [("L", True, 0, 0, width, HEIGHT), ("R", False, width, 0, width, HEIGHT)]
+
+    def xrandr(self, *args):
+        subprocess.run(["xrandr", *args], env={**os.environ, **self.environment}, check=True,
+                       timeout=20)
 
     def stacking(self):
         """The titles of the managed windows, bottom to top."""
@@ -879,6 +894,7 @@ DESKTOPS = {
     "xfwm4": lambda: X11WindowManager("xfwm4"),
     "metacity": lambda: X11WindowManager("metacity"),
     "mutter on X11": lambda: X11WindowManager("mutter"),
+    "IceWM": lambda: X11WindowManager("icewm"),
     "mutter on Wayland": MutterOnWayland,
     "GNOME Shell": GnomeShell,
     "kwin": KWin,

@@ -6,14 +6,15 @@ user's window, and still there when the main window, or the window the user work
 minimised or closed."""
 
 import faulthandler
+import os
 import signal
 import sys
 import tempfile
 import time
 import unittest
 
-from desktops import (DESKTOPS, TWO_MONITORS, WAYLAND_DESKTOPS, InputMethod, ScreenReader,
-                      seconds_since_midnight, settles, until)
+from desktops import (DESKTOPS, HEIGHT, TWO_MONITORS, WAYLAND_DESKTOPS, WIDTH, InputMethod,
+                      ScreenReader, X11WindowManager, seconds_since_midnight, settles, until)
 from xsession import AccessibilityBus, Program
 
 EXECUTABLE = sys.argv.pop(1)
@@ -162,6 +163,9 @@ class OverAFullscreenWindow(unittest.TestCase):
 
     def test_mutter_on_x11(self):
         self.check("mutter on X11")
+
+    def test_icewm(self):
+        self.check("IceWM")
 
     def test_mutter_on_wayland(self):
         self.check("mutter on Wayland")
@@ -395,6 +399,180 @@ class OnTwoMonitors(unittest.TestCase):
 
     def test_sway(self):
         self.check("sway")
+
+
+def rect_of(desktop, window):
+    x, y = desktop.x11.origin(window)
+    _, _, width, height = desktop.x11.geometry(window)
+    return x, y, width, height
+
+
+def whole_on(rect, monitor):
+    x, y, width, height = rect
+    _, _, mx, my, mwidth, mheight = monitor
+    return mx <= x and x + width <= mx + mwidth and my <= y and y + height <= my + mheight
+
+
+def drawn_whole(desktop, reminder):
+    """Whether the screen shows the reminder with its text to the end and its button: dark
+    pixels where the end of its text stands, right of the middle, and in the button's label, at
+    the bottom on the right. A reminder laid out for another screen was seen cut after 走走吧,
+    with no button drawn."""
+    x, y, width, height = rect_of(desktop, reminder)
+
+    def drawn():
+        picture = desktop.screenshot()
+
+        def dark_in(left, top, right, bottom):
+            return any(max(picture.pixel(x + width * i // 40, y + height * j // 40)) < 0x80
+                       for i in range(left, right) for j in range(top, bottom))
+        return dark_in(26, 6, 39, 22) and dark_in(20, 24, 39, 39)
+    return until(drawn, 5)
+
+
+class WhenTheScreensChange(unittest.TestCase):
+    """Monitors unplugged, of another scale, or small: the reminder is whole on a monitor that
+    exists, centred where it belongs, drawn with its text and its button, the keyboard left in
+    the window in use, and dismissed by a click."""
+
+    def start(self, desktop, env=None):
+        program = Program(EXECUTABLE, desktop, BUS, config=b"0", env=env)
+        self.addCleanup(program.close)
+        main = desktop.x11.wait_for_window("Ostrevi")
+        BUS.wait_for(BUS.application(program), "frame", "Ostrevi")
+        return program, main
+
+    def remind(self, desktop, program):
+        press(program, "开启提醒")
+        press(program, "开始工作")
+        return desktop.x11.wait_for_window("休息提醒")
+
+    def centre(self, desktop, window):
+        x, y, width, height = rect_of(desktop, window)
+        return x + width // 2, y + height // 2
+
+    def dismiss_by_click(self, desktop, program, reminder):
+        """A click on its button where the screen shows it: where the accessibility bus has the
+        button within the reminder, whose pixels it counts in Qt's terms, on the reminder as X11
+        has it."""
+        alert = BUS.wait_for(BUS.application(program), "notification", "休息提醒")
+        (button,) = BUS.find(alert, "push button")
+        within = BUS.atspi.CoordType.WINDOW
+        outer, inner = alert.get_extents(within), button.get_extents(within)
+        x, y, width, height = rect_of(desktop, reminder)
+        desktop.x11.click(
+            x + (inner.x - outer.x + inner.width // 2) * width // outer.width,
+            y + (inner.y - outer.y + inner.height // 2) * height // outer.height)
+        self.assertTrue(until(lambda: not desktop.x11.windows_titled("休息提醒")),
+                        "a click on its button did not dismiss it")
+
+    def test_a_monitor_unplugged(self):
+        desktop = X11WindowManager("openbox", 2 * WIDTH, HEIGHT)
+        self.addCleanup(desktop.close)
+        left, right = desktop.split()
+        program, main = self.start(desktop)
+        _, work = desktop.terminal_on("work", WORK, right)
+        desktop.focus(work)
+        reminder = self.remind(desktop, program)
+        self.assertTrue(until(lambda: whole_on(rect_of(desktop, reminder), right)),
+                        f"at {rect_of(desktop, reminder)}, not on {right}")
+
+        # The monitor it is on goes, with the terminal's place: the reminder is whole on the one
+        # left, and the main window stays where it was.
+        before = rect_of(desktop, main)
+        desktop.xrandr("--delmonitor", "R")
+        self.assertTrue(until(lambda: whole_on(rect_of(desktop, reminder), left), 5),
+                        f"at {rect_of(desktop, reminder)}, not on {left}")
+        self.assertTrue(drawn_whole(desktop, reminder), "not drawn whole")
+        self.assertEqual(rect_of(desktop, main), before)
+        self.assertEqual(desktop.keyboard(), "work")
+        self.dismiss_by_click(desktop, program, reminder)
+
+    def test_a_monitor_of_another_scale(self):
+        # What Plasma on X11 sets for a HiDPI monitor beside an ordinary one: the reminder on the
+        # scaled one, centred there, sized for it, drawn whole.
+        desktop = X11WindowManager("openbox", 2 * WIDTH, HEIGHT)
+        self.addCleanup(desktop.close)
+        _, right = desktop.split()
+        program, _ = self.start(desktop, env={"QT_SCREEN_SCALE_FACTORS": "1;2"})
+        _, work = desktop.terminal_on("work", WORK, right)
+        desktop.focus(work)
+        reminder = self.remind(desktop, program)
+        self.assertTrue(until(lambda: whole_on(rect_of(desktop, reminder), right)),
+                        f"at {rect_of(desktop, reminder)}, not on {right}")
+        def centred():
+            cx, cy = self.centre(desktop, reminder)
+            return abs(cx - (right[2] + right[4] // 2)) <= 4 and abs(cy - right[5] // 2) <= 24
+        self.assertTrue(until(centred, 5), f"centred at {self.centre(desktop, reminder)}")
+        self.assertTrue(drawn_whole(desktop, reminder), "not drawn whole")
+        self.assertEqual(desktop.keyboard(), "work")
+        self.dismiss_by_click(desktop, program, reminder)
+
+    def test_a_small_screen(self):
+        # 320 × 240, smaller than the main window: the reminder whole on it, centred over the
+        # main window by its final size.
+        desktop = X11WindowManager("openbox", 320, 240)
+        self.addCleanup(desktop.close)
+        program, main = self.start(desktop)
+        reminder = self.remind(desktop, program)
+        screen = ("screen", True, 0, 0, 320, 240)
+        self.assertTrue(until(lambda: whole_on(rect_of(desktop, reminder), screen)),
+                        f"at {rect_of(desktop, reminder)}, not on {screen}")
+        (mx, my), (rx, ry) = self.centre(desktop, main), self.centre(desktop, reminder)
+        _, _, width, height = rect_of(desktop, reminder)
+        # Where the main window's centre leaves room for it.
+        mx, my = min(max(mx, width // 2), 320 - width // 2), min(max(my, height // 2),
+                                                                  240 - height // 2)
+        self.assertLessEqual(abs(mx - rx), 4, f"centred at {rx}, not at {mx}")
+        self.assertLessEqual(abs(my - ry), 16, f"centred at {ry}, not at {my}")
+        self.assertTrue(drawn_whole(desktop, reminder), "not drawn whole")
+        self.dismiss_by_click(desktop, program, reminder)
+
+
+class WhereEveryNewWindowGetsTheKeyboard(unittest.TestCase):
+    """IceWM hands every new window the keyboard: the reminder gives it back to the terminal the
+    user types into, normal or fullscreen, and what the user goes on typing reaches the
+    terminal, a Return too, without dismissing the reminder."""
+
+    def check(self, fullscreen):
+        desktop = DESKTOPS["IceWM"]()
+        self.addCleanup(desktop.close)
+        folder = tempfile.mkdtemp()
+        typed = os.path.join(folder, "typed")
+        # Whatever the terminal is given, a line at a time.
+        desktop.start(["xterm", "-bg", WORK, "-T", "work", "-e", "sh", "-c", f"cat > {typed}"])
+        work = desktop.x11.wait_for_window("work")
+        desktop.fullscreen(work, fullscreen)
+        if fullscreen:
+            self.assertTrue(until(lambda: "_NET_WM_STATE_FULLSCREEN" in desktop.x11.states(work)))
+        program = Program(EXECUTABLE, desktop, BUS, config=b"0")
+        self.addCleanup(program.close)
+        desktop.x11.wait_for_window("Ostrevi")
+        BUS.wait_for(BUS.application(program), "frame", "Ostrevi")
+        desktop.focus(work)
+
+        press(program, "开启提醒")
+        press(program, "开始工作")
+        reminder = desktop.x11.wait_for_window("休息提醒")
+        self.assertTrue(settles(lambda: desktop.keyboard() == "work", 5),
+                        f"the keyboard stayed with {desktop.keyboard()!r}")
+        self.assertTrue(desktop.shown(reminder))
+        desktop.x11.xdotool("type", "--delay", "50", "still at work")
+        desktop.x11.xdotool("key", "Return")
+        time.sleep(1.2)
+        desktop.x11.xdotool("key", "Return")
+        self.assertTrue(until(lambda: open(typed).read() == "still at work\n\n"),
+                        f"the terminal got {open(typed).read()!r}")
+        self.assertFalse(until(lambda: not desktop.shown(reminder), 1),
+                         "a Return meant for the terminal dismissed it")
+        self.assertTrue(seen_over_work(desktop, reminder, beside=fullscreen))
+        WhenTheScreensChange.dismiss_by_click(self, desktop, program, reminder)
+
+    def test_over_a_terminal(self):
+        self.check(fullscreen=False)
+
+    def test_over_a_fullscreen_terminal(self):
+        self.check(fullscreen=True)
 
 
 class WithAnInputMethod(unittest.TestCase):

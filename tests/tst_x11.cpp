@@ -234,18 +234,21 @@ void TstX11::fullscreenOnScreen_data()
     QTest::addColumn<QStringList>("states");
     QTest::addColumn<int>("wmState"); // ICCCM's: 1 normal, 3 iconic; 0 for none at all
     QTest::addColumn<bool>("expected");
+    QTest::addColumn<bool>("onScreen");
     const QString fullscreen = u"_NET_WM_STATE_FULLSCREEN"_s;
-    QTest::newRow("fullscreen") << QStringList{fullscreen} << 0 << true;
-    QTest::newRow("fullscreen, normal") << QStringList{fullscreen} << 1 << true;
+    QTest::newRow("fullscreen") << QStringList{fullscreen} << 0 << true << true;
+    QTest::newRow("fullscreen, normal") << QStringList{fullscreen} << 1 << true << true;
     QTest::newRow("fullscreen among others")
-        << QStringList{u"_NET_WM_STATE_ABOVE"_s, fullscreen} << 1 << true;
+        << QStringList{u"_NET_WM_STATE_ABOVE"_s, fullscreen} << 1 << true << true;
     QTest::newRow("fullscreen, hidden")
-        << QStringList{fullscreen, u"_NET_WM_STATE_HIDDEN"_s} << 1 << false;
-    QTest::newRow("fullscreen, iconic") << QStringList{fullscreen} << 3 << false;
+        << QStringList{fullscreen, u"_NET_WM_STATE_HIDDEN"_s} << 1 << false << false;
+    QTest::newRow("fullscreen, iconic") << QStringList{fullscreen} << 3 << false << false;
     QTest::newRow("maximised") << QStringList{u"_NET_WM_STATE_MAXIMIZED_VERT"_s,
                                               u"_NET_WM_STATE_MAXIMIZED_HORZ"_s}
-                               << 1 << false;
-    QTest::newRow("no state") << QStringList{} << 0 << false;
+                               << 1 << false << true;
+    QTest::newRow("hidden") << QStringList{u"_NET_WM_STATE_HIDDEN"_s} << 1 << false << false;
+    QTest::newRow("iconic") << QStringList{} << 3 << false << false;
+    QTest::newRow("no state") << QStringList{} << 0 << false << true;
 }
 
 void TstX11::fullscreenOnScreen()
@@ -253,6 +256,7 @@ void TstX11::fullscreenOnScreen()
     QFETCH(QStringList, states);
     QFETCH(int, wmState);
     QFETCH(bool, expected);
+    QFETCH(bool, onScreen);
     const quint32 window = newWindow();
     std::vector<quint32> atoms;
     for (const QString& state : states) {
@@ -265,6 +269,7 @@ void TstX11::fullscreenOnScreen()
         setProperty(window, atom("WM_STATE"), atom("WM_STATE"), {static_cast<quint32>(wmState), 0});
     }
     QCOMPARE(x11::fullscreenOnScreen(window), expected);
+    QCOMPARE(x11::onScreen(window), onScreen);
 }
 
 void TstX11::changeOf_data()

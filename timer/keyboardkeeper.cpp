@@ -33,9 +33,13 @@ void KeyboardKeeper::userTurnedToIt()
 
 bool KeyboardKeeper::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == reminder && event->type() == QEvent::WindowActivate && !userTurned &&
-        clock.now() - appeared < seconds) {
-        giveBack();
+    // Only the keyboard it gets as it appears: later it may come to it because the window the
+    // user worked in went, and that one stays where the user put it.
+    if (watched == reminder && event->type() == QEvent::WindowActivate && !settled) {
+        settled = true;
+        if (!userTurned && clock.now() - appeared < seconds) {
+            giveBack();
+        }
     }
     return false;
 }
@@ -43,8 +47,10 @@ bool KeyboardKeeper::eventFilter(QObject* watched, QEvent* event)
 void KeyboardKeeper::giveBack()
 {
     if (otherProgram) {
-        x11::activate(otherProgram);
-    } else if (ownWindow && ownWindow != reminder) {
+        if (x11::onScreen(otherProgram)) {
+            x11::activate(otherProgram);
+        }
+    } else if (ownWindow && ownWindow != reminder && !ownWindow->isMinimized()) {
         ownWindow->activateWindow();
     }
 }

@@ -41,6 +41,7 @@ private:
     quint32 otherProgram = 0;
     QPointer<QWidget> ownWindow;
     bool userTurned = false;
+    bool settled = false;
 };
 
 } // namespace ostrevi

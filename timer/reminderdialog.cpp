@@ -16,6 +16,7 @@
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QScreen>
+#include <QWindow>
 
 namespace ostrevi {
 
@@ -145,7 +146,14 @@ void ReminderDialog::appear()
     standInFront();
     keeper = new KeyboardKeeper(this, clock);
     quiet.start();
+    // On the screen it goes to before it is shown, so that the message box sizes itself for
+    // that screen as it is shown.
+    place();
     show();
+    // Qt on X11 may still take it to the screen it came from and back as the window manager
+    // maps it, with a screen of another scale leaving it laid out for the wrong one: each
+    // time, it is sized and placed again.
+    connect(windowHandle(), &QWindow::screenChanged, &placeAgain, qOverload<>(&QTimer::start));
 }
 
 void ReminderDialog::standInFront()
@@ -195,7 +203,11 @@ void ReminderDialog::place()
         // sized anew, for a screen that has changed or one it has moved to.
         setText(text());
     }
-    move(placedWithin(areas[aim->screen].available, aim->centre, frameGeometry().size()));
+    // The size the message box has just set, which a window on screen takes only once the
+    // display server has done it: the frame around it as it is now.
+    const QSize size = minimumSize() == maximumSize() ? minimumSize() : this->size();
+    move(placedWithin(areas[aim->screen].available, aim->centre,
+                      size + frameGeometry().size() - this->size()));
 }
 
 void ReminderDialog::showEvent(QShowEvent* event)
