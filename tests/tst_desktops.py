@@ -490,23 +490,31 @@ class WhenTheScreensChange(unittest.TestCase):
 
     def test_a_monitor_of_another_scale(self):
         # What Plasma on X11 sets for a HiDPI monitor beside an ordinary one: the reminder on the
-        # scaled one, centred there, sized for it, drawn whole.
+        # scaled one, centred there, sized for it, drawn whole. Qt was seen to lay a reminder out
+        # for the wrong screen one time in three: four in a row.
         desktop = X11WindowManager("openbox", 2 * WIDTH, HEIGHT)
         self.addCleanup(desktop.close)
         _, right = desktop.split()
         program, _ = self.start(desktop, env={"QT_SCREEN_SCALE_FACTORS": "1;2"})
         _, work = desktop.terminal_on("work", WORK, right)
         desktop.focus(work)
-        reminder = self.remind(desktop, program)
-        self.assertTrue(until(lambda: whole_on(rect_of(desktop, reminder), right)),
-                        f"at {rect_of(desktop, reminder)}, not on {right}")
-        def centred():
-            cx, cy = self.centre(desktop, reminder)
-            return abs(cx - (right[2] + right[4] // 2)) <= 4 and abs(cy - right[5] // 2) <= 24
-        self.assertTrue(until(centred, 5), f"centred at {self.centre(desktop, reminder)}")
-        self.assertTrue(drawn_whole(desktop, reminder), "not drawn whole")
-        self.assertEqual(desktop.keyboard(), "work")
-        self.dismiss_by_click(desktop, program, reminder)
+        press(program, "开启提醒")
+        # With the interval of 0, a start and a break each bring the next one at once; a break
+        # while the clock stands only re-arms.
+        for buttons in (["开始工作"], ["起来走走"], ["起来走走", "开始工作"], ["起来走走"]):
+            for button in buttons:
+                press(program, button)
+            reminder = desktop.x11.wait_for_window("休息提醒")
+            self.assertTrue(until(lambda: whole_on(rect_of(desktop, reminder), right)),
+                            f"at {rect_of(desktop, reminder)}, not on {right}")
+
+            def centred():
+                cx, cy = self.centre(desktop, reminder)
+                return abs(cx - (right[2] + right[4] // 2)) <= 4 and abs(cy - right[5] // 2) <= 24
+            self.assertTrue(until(centred, 5), f"centred at {self.centre(desktop, reminder)}")
+            self.assertTrue(drawn_whole(desktop, reminder), "not drawn whole")
+            self.assertEqual(desktop.keyboard(), "work")
+            self.dismiss_by_click(desktop, program, reminder)
 
     def test_a_small_screen(self):
         # 320 × 240, smaller than the main window: the reminder whole on it, centred over the
