@@ -680,20 +680,30 @@ class Sway(Desktop):
     focuses_new_windows = True
     USER = 65534
 
-    def __init__(self, extra_config="", monitors=1):
+    def __init__(self, extra_config="", monitors=1, inside=None):
+        """inside: the Wayland socket of another compositor, in which each of its outputs is a
+        window, rather than headless ones."""
         super().__init__()
         runtime = private_runtime(self.USER)
         ready = os.path.join(runtime, "display")
         config = os.path.join(runtime, "config")
-        outputs = "".join(f"output HEADLESS-{i + 1} resolution {WIDTH}x{HEIGHT} position "
-                          f"{i * WIDTH} 0\n" for i in range(monitors))
+        if inside:
+            outputs = "".join(f"output WL-{i + 1} position {i * WIDTH} 0\n"
+                              for i in range(monitors))
+        else:
+            outputs = "".join(f"output HEADLESS-{i + 1} resolution {WIDTH}x{HEIGHT} position "
+                              f"{i * WIDTH} 0\n" for i in range(monitors))
         with open(config, "w") as file:
             file.write(f"{outputs}xwayland force\n"
                        f"exec sh -c 'xhost +si:localuser:root >/dev/null;"
                        f" echo \"$DISPLAY\" > {ready}'\n{extra_config}")
         environment = {"PATH": os.environ["PATH"], "HOME": runtime, "XDG_RUNTIME_DIR": runtime,
-                       "WLR_BACKENDS": "headless", "WLR_LIBINPUT_NO_DEVICES": "1",
-                       "WLR_RENDERER": "pixman", "WLR_HEADLESS_OUTPUTS": str(monitors)}
+                       "WLR_LIBINPUT_NO_DEVICES": "1", "WLR_RENDERER": "pixman"}
+        if inside:
+            environment.update(WLR_BACKENDS="wayland", WLR_WL_OUTPUTS=str(monitors),
+                               WAYLAND_DISPLAY=inside)
+        else:
+            environment.update(WLR_BACKENDS="headless", WLR_HEADLESS_OUTPUTS=str(monitors))
         self.processes.append(subprocess.Popen(
             ["setpriv", f"--reuid={self.USER}", f"--regid={self.USER}", "--clear-groups",
              "sway", "-c", config], env=environment, stdout=subprocess.DEVNULL,
@@ -707,8 +717,9 @@ class Sway(Desktop):
                       if not p.endswith(".lock")]
         # Root's programs get a runtime folder of root's, as a session's are their user's; the
         # compositor is named by the path of its socket.
+        self.wayland = os.path.join(runtime, wayland)
         self.environment = {"DISPLAY": display, "XDG_RUNTIME_DIR": private_runtime(),
-                            "WAYLAND_DISPLAY": os.path.join(runtime, wayland),
+                            "WAYLAND_DISPLAY": self.wayland,
                             "XDG_SESSION_TYPE": "wayland", "XDG_CURRENT_DESKTOP": "sway"}
         self.x11 = XDisplay(display)
         self.x11.environment = dict(self.environment)
@@ -740,12 +751,16 @@ class Sway(Desktop):
         self.swaymsg(f"[title=\"^{self.x11.title(window)}$\"] focus")
         assert until(lambda: self.keyboard() == self.x11.title(window))
 
+    def output(self, monitor):
+        """sway's name for a monitor of monitors(), which X11 names otherwise."""
+        (name,) = [o["name"] for o in json.loads(self.swaymsg("-t", "get_outputs"))
+                   if o["rect"]["x"] == monitor[2]]
+        return name
+
     def terminal_on(self, title, background, monitor):
         # A new window tiles on the output that has the focus; moved from one output to another
         # later, sway 1.7 was seen to leave it floating with no size.
-        (output,) = [o["name"] for o in json.loads(self.swaymsg("-t", "get_outputs"))
-                     if o["rect"]["x"] == monitor[2]]
-        self.swaymsg(f"focus output {output}")
+        self.swaymsg(f"focus output {self.output(monitor)}")
         process = self.start(["xterm", "-bg", background, "-T", title])
         return process, self.x11.wait_for_window(title)
 
@@ -760,6 +775,30 @@ class Sway(Desktop):
         header = re.match(rb"P6\s+(\d+)\s+(\d+)\s+255\s", ppm)
         width, height = int(header.group(1)), int(header.group(2))
         return Picture(width, height, ppm[header.end():], width * 3, (0, 1, 2))
+
+
+class UnpluggableSway(Sway):
+    """sway with two outputs that can be unplugged and plugged in again, as sway's headless
+    outputs cannot: it runs inside another, headless sway, where each of its outputs is a window,
+    and closing that window unplugs the output."""
+
+    def __init__(self):
+        self.outer = Sway(extra_config=f"output HEADLESS-1 resolution {2 * WIDTH}x{HEIGHT}\n")
+        super().__init__(monitors=2, inside=self.outer.wayland)
+        assert until(lambda: len(self.monitors()) == 2), "sway did not show two outputs"
+
+    def unplug(self, monitor):
+        self.outer.swaymsg(f'[title="wlroots - {self.output(monitor)}"] kill')
+
+    def plug(self):
+        """A new output, the way a monitor is plugged in."""
+        count = len(self.monitors())
+        self.swaymsg("create_output")
+        assert until(lambda: len(self.monitors()) == count + 1), "no output was plugged in"
+
+    def close(self):
+        super().close()
+        self.outer.close()
 
 
 class InputMethod:

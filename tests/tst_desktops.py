@@ -14,7 +14,8 @@ import time
 import unittest
 
 from desktops import (DESKTOPS, HEIGHT, TWO_MONITORS, WAYLAND_DESKTOPS, WIDTH, InputMethod,
-                      ScreenReader, X11WindowManager, seconds_since_midnight, settles, until)
+                      ScreenReader, UnpluggableSway, X11WindowManager, seconds_since_midnight,
+                      settles, until)
 from xsession import AccessibilityBus, Program
 
 EXECUTABLE = sys.argv.pop(1)
@@ -515,6 +516,49 @@ class WhenTheScreensChange(unittest.TestCase):
             self.assertTrue(drawn_whole(desktop, reminder), "not drawn whole")
             self.assertEqual(desktop.keyboard(), "work")
             self.dismiss_by_click(desktop, program, reminder)
+
+    def unplugged_under_sway(self, work_in):
+        """work_in(desktop, output): the window the user works in, on that output, where the
+        main window is too."""
+        desktop = UnpluggableSway()
+        self.addCleanup(desktop.close)
+        left, right = desktop.monitors()
+        desktop.swaymsg(f"focus output {desktop.output(right)}")
+        program, main = self.start(desktop)
+        work_in(desktop, right)
+        reminder = self.remind(desktop, program)
+        self.assertTrue(until(lambda: whole_on(rect_of(desktop, reminder), right)),
+                        f"at {rect_of(desktop, reminder)}, not on {right}")
+        keyboard = desktop.keyboard()
+
+        # Its output unplugged: whole on the one left, drawn there, the keyboard where it was.
+        desktop.unplug(right)
+        self.assertTrue(until(lambda: len(desktop.monitors()) == 1))
+        self.assertTrue(until(lambda: whole_on(rect_of(desktop, reminder), left), 5),
+                        f"at {rect_of(desktop, reminder)}, not on {left}")
+        self.assertTrue(drawn_whole(desktop, reminder), "not drawn whole")
+        self.assertEqual(desktop.keyboard(), keyboard)
+
+        # Plugged in again: still whole on an output that exists.
+        desktop.plug()
+        monitors = desktop.monitors()
+        self.assertTrue(settles(lambda: any(whole_on(rect_of(desktop, reminder), m)
+                                            for m in monitors), 5),
+                        f"at {rect_of(desktop, reminder)}, on none of {monitors}")
+        self.assertTrue(drawn_whole(desktop, reminder), "not drawn whole")
+        self.dismiss_by_click(desktop, program, reminder)
+
+    def test_sway_output_unplugged_under_a_terminal(self):
+        # sway manages the reminder, and moves it with the output's windows.
+        def terminal(desktop, output):
+            _, work = desktop.terminal_on("work", WORK, output)
+            desktop.focus(work)
+        self.unplugged_under_sway(terminal)
+
+    def test_sway_output_unplugged_under_a_wayland_window(self):
+        # Over a fullscreen native Wayland window the reminder stands outside sway's management,
+        # and places itself.
+        self.unplugged_under_sway(lambda desktop, _: desktop.wayland_window("work", WORK))
 
     def test_a_small_screen(self):
         # 320 × 240, smaller than the main window: the reminder whole on it, centred over the
