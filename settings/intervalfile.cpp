@@ -165,6 +165,21 @@ std::optional<QString> decode(const QByteArray& bytes)
     return decodeStrictly(QStringDecoder(codeset.constData(), strict), bytes);
 }
 
+// Whether the user could open what is at name for writing, as the kernel judges it from its
+// owner and permission bits (root may write anything); true where there is nothing. A save is
+// a new file renamed over the old name, which asks only for the folder's permission: without
+// this, a file the user may not write, another user's or one made read-only, would be
+// replaced all the same.
+bool mayReplace(const QString& name)
+{
+    struct stat status {};
+    if (lstat(nameOf(name).constData(), &status) != 0) {
+        return errno == ENOENT;
+    }
+    return faccessat(AT_FDCWD, nameOf(name).constData(), W_OK, AT_EACCESS | AT_SYMLINK_NOFOLLOW) ==
+           0;
+}
+
 // A new file of a name no one else can have made: random, and made only if no such name was
 // there. Opened for writing in file; mode is what a file that is new gets, less the umask.
 bool makeUnique(const QString& beside, mode_t mode, QFile& file, QString& name)
@@ -197,6 +212,9 @@ bool makeUnique(const QString& beside, mode_t mode, QFile& file, QString& name)
 bool replace(const QString& path, std::optional<mode_t> permissions,
              const std::function<bool(QFile&)>& write)
 {
+    if (!mayReplace(path)) {
+        return false;
+    }
     struct stat old {};
     if (!permissions && lstat(nameOf(path).constData(), &old) == 0 && S_ISREG(old.st_mode)) {
         permissions = old.st_mode & 0777;
@@ -315,6 +333,11 @@ qint64 loadInterval(const QString& path)
                 return *minutes;
             }
         }
+    }
+    // A file the user may not write is left as it is, and so is its backup: the default is in
+    // force for this run only.
+    if (const auto target = followLinks(path); !target || !mayReplace(*target)) {
+        return defaultInterval;
     }
     // What is replaced may have been another program's settings: its bytes are kept first,
     // whole, and without a copy of them nothing is replaced.

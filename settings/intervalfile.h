@@ -27,13 +27,15 @@ QString backupPath(const QString& path);
 // mebibyte).
 std::optional<QString> open_txt(const QString& path);
 
-// Replaces the file with content in UTF-8, atomically: on failure the old file stays whole.
+// Replaces the file with content in UTF-8, atomically: on failure the old file stays whole. A
+// file the user could not open for writing is not replaced.
 bool write_txt(const QString& path, const QString& content);
 
 // The start-up interval: the file's value when it holds a valid interval; otherwise the
 // default, which is written back (a failed write-back leaves the default in force). A file with
 // something else in it is kept whole in backupPath first, replacing an older backup; when that
-// copy cannot be made, the file is left as it is.
+// copy cannot be made, the file is left as it is. So is a file, or a backup, that the user
+// could not open for writing.
 qint64 loadInterval(const QString& path);
 
 } // namespace ostrevi

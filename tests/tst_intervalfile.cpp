@@ -10,8 +10,10 @@
 #include <QTest>
 
 #include <clocale>
+#include <grp.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace Qt::Literals::StringLiterals;
@@ -57,10 +59,64 @@ private:
     mode_t old;
 };
 
+// An ordinary user, as the program is run: nobody, whom the kernel holds to permission bits.
+constexpr uid_t theUser = 65534;
+
+// What a file is made as for that user: whose it is, its mode, and what it holds.
+struct Staged {
+    uid_t owner;
+    mode_t mode;
+    QByteArray bytes;
+};
+
+// Puts the file at path as staged; false when it could not be.
+bool stage(const QString& path, const Staged& file)
+{
+    const QByteArray name = QFile::encodeName(path);
+    return writeBytes(path, file.bytes) && chown(name.constData(), file.owner, file.owner) == 0 &&
+           chmod(name.constData(), file.mode) == 0;
+}
+
+enum class Action { Load, Save };
+
+// What the action gives back as the user, in a child process of that user's: the interval
+// loaded, or 1 and 0 for a save done or not; nothing when the child could not be made that
+// user or did not end.
+std::optional<qint64> asTheUser(Action action, const QString& path)
+{
+    int report[2];
+    if (pipe(report) != 0) {
+        return std::nullopt;
+    }
+    const pid_t child = fork();
+    if (child == 0) {
+        ::close(report[0]);
+        if (setgroups(0, nullptr) != 0 || setresgid(theUser, theUser, theUser) != 0 ||
+            setresuid(theUser, theUser, theUser) != 0) {
+            _exit(1);
+        }
+        const qint64 result =
+            action == Action::Load ? loadInterval(path) : qint64{write_txt(path, u"30"_s)};
+        const bool said = write(report[1], &result, sizeof result) == sizeof result;
+        _exit(said ? 0 : 1);
+    }
+    ::close(report[1]);
+    qint64 result = 0;
+    const bool heard = child > 0 && read(report[0], &result, sizeof result) == sizeof result;
+    ::close(report[0]);
+    int status = 0;
+    const bool ended = child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status) &&
+                       WEXITSTATUS(status) == 0;
+    return heard && ended ? std::optional(result) : std::nullopt;
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(Stand)
 Q_DECLARE_METATYPE(LinkOwner)
+Q_DECLARE_METATYPE(Action)
+Q_DECLARE_METATYPE(Staged)
+Q_DECLARE_METATYPE(std::optional<Staged>)
 
 class TstIntervalFile : public QObject {
     Q_OBJECT
@@ -89,6 +145,8 @@ private slots:
     void writeReplacesWithExactBytes();
     void failedWriteKeepsOldContent_data();
     void failedWriteKeepsOldContent();
+    void filesTheUserMayNotWrite_data();
+    void filesTheUserMayNotWrite();
 
 private:
     std::optional<QTemporaryDir> dir;
@@ -543,3 +601,79 @@ void TstIntervalFile::failedWriteKeepsOldContent()
 
 QTEST_GUILESS_MAIN(TstIntervalFile)
 #include "tst_intervalfile.moc"
+
+void TstIntervalFile::filesTheUserMayNotWrite_data()
+{
+    QTest::addColumn<Action>("action");
+    QTest::addColumn<Staged>("file");
+    QTest::addColumn<std::optional<Staged>>("backup");
+    QTest::addColumn<qint64>("result");
+    QTest::addColumn<QByteArray>("after");
+    QTest::addColumn<QByteArray>("backupAfter");
+
+    const auto load = Action::Load;
+    const auto save = Action::Save;
+    const std::optional<Staged> noBackup;
+    const QByteArray none = "<unreadable>";
+    const QByteArray secret = "password=hunter2";
+    // In a folder anyone may write to, another user's files are not the user's to replace, and
+    // neither are the user's own made read-only or unreadable: the default is in force for this
+    // run, nothing is written, nothing is copied.
+    QTest::newRow("load: another user's, only theirs to read")
+        << load << Staged{anotherUser, 0600, secret} << noBackup << 60LL << secret << none;
+    QTest::newRow("load: another user's, for all to read")
+        << load << Staged{anotherUser, 0644, "abc"_ba} << noBackup << 60LL << "abc"_ba << none;
+    QTest::newRow("load: the user's own, unreadable")
+        << load << Staged{theUser, 0000, "25"_ba} << noBackup << 60LL << "25"_ba << none;
+    QTest::newRow("load: the user's own, read-only")
+        << load << Staged{theUser, 0444, "abc"_ba} << noBackup << 60LL << "abc"_ba << none;
+    // With no copy to be made, the file itself is left too.
+    QTest::newRow("load: another user's backup beside it")
+        << load << Staged{theUser, 0644, "abc"_ba}
+        << std::optional(Staged{anotherUser, 0600, secret}) << 60LL << "abc"_ba << secret;
+    QTest::newRow("load: the user's own, writable")
+        << load << Staged{theUser, 0644, "abc"_ba} << noBackup << 60LL << "60"_ba
+        << "abc"_ba;
+    QTest::newRow("load: the user's own, valid, read-only")
+        << load << Staged{theUser, 0444, "45"_ba} << noBackup << 45LL << "45"_ba << none;
+
+    QTest::newRow("save: another user's")
+        << save << Staged{anotherUser, 0644, "45"_ba} << noBackup << 0LL << "45"_ba << none;
+    QTest::newRow("save: the user's own, read-only")
+        << save << Staged{theUser, 0444, "45"_ba} << noBackup << 0LL << "45"_ba << none;
+    QTest::newRow("save: the user's own, unreadable")
+        << save << Staged{theUser, 0000, "25"_ba} << noBackup << 0LL << "25"_ba << none;
+    QTest::newRow("save: the user's own, writable")
+        << save << Staged{theUser, 0644, "45"_ba} << noBackup << 1LL << "30"_ba << none;
+}
+
+void TstIntervalFile::filesTheUserMayNotWrite()
+{
+    QFETCH(Action, action);
+    QFETCH(Staged, file);
+    QFETCH(std::optional<Staged>, backup);
+    QFETCH(qint64, result);
+    QFETCH(QByteArray, after);
+    QFETCH(QByteArray, backupAfter);
+    if (geteuid() != 0) {
+        QSKIP("needs root, to stage files of two users and run as one of them");
+    }
+    // Anyone may add or remove names in it; nobody must also reach it.
+    const QString shared = dir->filePath(u"shared"_s);
+    QVERIFY(QDir().mkdir(shared));
+    QCOMPARE(chmod(QFile::encodeName(dir->path()).constData(), 0755), 0);
+    QCOMPARE(chmod(QFile::encodeName(shared).constData(), 0777), 0);
+    const QString path = configIn(shared);
+    QVERIFY(stage(path, file));
+    if (backup) {
+        QVERIFY(stage(backupPath(path), *backup));
+    }
+
+    QCOMPARE(asTheUser(action, path), std::optional(result));
+    // Root reads whatever the modes say.
+    QCOMPARE(bytesOf(path), after);
+    QCOMPARE(bytesOf(backupPath(path)), backupAfter);
+    if (after == file.bytes) {
+        QCOMPARE(modeOf(path), file.mode);
+    }
+}
