@@ -34,7 +34,9 @@ QString identity(const QString& configPath)
 
 // The user's runtime folder, where it is a folder of their own that no one else may write to.
 // Qt gives up on one that is not and tries a stand-in, and gives an empty path when that will
-// not do either: a lock made from it would land in the filesystem's root.
+// not do either: a lock made from it would land in the filesystem's root. Qt 6.4 refuses every
+// such folder itself, so no test reaches the checks below; they stay so that the lock's safety
+// rests on this program's own rule, not on what one version of Qt happens to check.
 std::optional<QString> runtimeFolder()
 {
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);

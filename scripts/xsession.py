@@ -7,12 +7,11 @@ which find it through PYTHONPATH."""
 import os
 import re
 import shutil
-import struct
 import subprocess
 import tempfile
 import time
-import zlib
 
+from PIL import Image
 from Xlib import X, Xatom, display, error, protocol
 from Xlib.protocol import display as protocol_display, event as protocol_event
 
@@ -91,19 +90,8 @@ class XDisplay:
         window = window or self.display.screen().root
         _, _, width, height = self.geometry(window)
         image = window.get_image(0, 0, width, height, X.ZPixmap, 0xFFFFFFFF)
-        pixels = image.data  # BGRX, four bytes a pixel
-        rows = b"".join(
-            b"\0" + bytes(pixels[(y * width + x) * 4 + c] for x in range(width) for c in (2, 1, 0))
-            for y in range(height))
-
-        def chunk(kind, data):
-            return (struct.pack(">I", len(data)) + kind + data
-                    + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF))
-
-        with open(path, "wb") as file:
-            file.write(b"\x89PNG\r\n\x1a\n"
-                       + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0))
-                       + chunk(b"IDAT", zlib.compress(rows, 9)) + chunk(b"IEND", b""))
+        # Four bytes a pixel: blue, green, red and one unused.
+        Image.frombytes("RGB", (width, height), image.data, "raw", "BGRX").save(path)
 
     def close_window(self, window):
         """Asks the window to close, as a window manager does for its close button."""

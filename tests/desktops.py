@@ -10,11 +10,11 @@ import os
 import re
 import shutil
 import signal
-import struct
 import subprocess
 import tempfile
 import time
-import zlib
+
+from PIL import Image
 
 from xsession import XDisplay, XServer
 
@@ -337,46 +337,10 @@ class MutterOnWayland(X11WindowManager):
 
 
 def read_png(path):
-    """A PNG of 8-bit RGB or RGBA pixels, as a Picture."""
-    with open(path, "rb") as file:
-        data = file.read()
-    at, chunks, header = 8, [], None
-    while at < len(data):
-        (length,) = struct.unpack(">I", data[at:at + 4])
-        kind, body = data[at + 4:at + 8], data[at + 8:at + 8 + length]
-        if kind == b"IHDR":
-            header = struct.unpack(">IIBBBBB", body)
-        elif kind == b"IDAT":
-            chunks.append(body)
-        at += 12 + length
-    width, height, depth, colour, _, _, interlace = header
-    assert depth == 8 and colour in (2, 6) and not interlace, header
-    step = 4 if colour == 6 else 3
-    stride = width * step
-    raw = zlib.decompress(b"".join(chunks))
-    pixels = bytearray(stride * height)
-    previous = bytearray(stride)
-    for y in range(height):
-        kind = raw[y * (stride + 1)]
-        line = bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
-        for x in range(stride):
-            left = line[x - step] if x >= step else 0
-            up = previous[x]
-            corner = previous[x - step] if x >= step else 0
-            if kind == 1:
-                line[x] = (line[x] + left) & 0xFF
-            elif kind == 2:
-                line[x] = (line[x] + up) & 0xFF
-            elif kind == 3:
-                line[x] = (line[x] + (left + up) // 2) & 0xFF
-            elif kind == 4:
-                p = left + up - corner
-                pa, pb, pc = abs(p - left), abs(p - up), abs(p - corner)
-                line[x] = (line[x] + (left if pa <= pb and pa <= pc else up if pb <= pc
-                                      else corner)) & 0xFF
-        pixels[y * stride:(y + 1) * stride] = line
-        previous = line
-    return Picture(width, height, bytes(pixels), stride, (0, 1, 2, 3) if step == 4 else (0, 1, 2))
+    """A PNG, as a Picture of its red, green and blue."""
+    with Image.open(path) as image:
+        rgb = image.convert("RGB")
+    return Picture(rgb.width, rgb.height, rgb.tobytes(), rgb.width * 3, (0, 1, 2))
 
 
 # What GNOME Shell asks of systemd's user manager, on its session bus, in a session that runs

@@ -394,6 +394,9 @@ void TstIntervalFile::backupNoMoreOpenThanTheFile_data()
     QTest::newRow("0600") << 0600 << 0;
     QTest::newRow("0640") << 0640 << 0;
     QTest::newRow("0644") << 0644 << 0;
+    // Modes the umask of 022 would narrow: the copy takes the file's own all the same.
+    QTest::newRow("0664") << 0664 << 0;
+    QTest::newRow("0666") << 0666 << 0;
     QTest::newRow("0600 over an older 0644") << 0600 << 0644;
     QTest::newRow("0644 over an older 0600") << 0644 << 0600;
 }
