@@ -11,13 +11,12 @@
 
 namespace ostrevi {
 
-KeyboardKeeper::KeyboardKeeper(QWidget* reminder, Clock clock)
+KeyboardKeeper::KeyboardKeeper(QWidget* reminder, Clock clock, quint32 active)
     : QObject(reminder)
     , reminder(reminder)
     , clock(std::move(clock))
     , appeared(this->clock.now())
 {
-    const quint32 active = x11::activeWindow();
     if (active && !x11::ours(active)) {
         otherProgram = active;
     } else {

@@ -22,8 +22,9 @@ public:
     // doing, not the user's.
     static constexpr double seconds = 2.0;
 
-    // Before reminder is shown: notes which window has the keyboard now.
-    KeyboardKeeper(QWidget* reminder, Clock clock);
+    // Before reminder is shown, with the window that has the keyboard now (X11's active
+    // window; 0 where it names none, or one of this program's own).
+    KeyboardKeeper(QWidget* reminder, Clock clock, quint32 active);
 
     // The user gave the program input: from now on the reminder may have the keyboard.
     void userTurnedToIt();

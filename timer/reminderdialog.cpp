@@ -139,12 +139,12 @@ void ReminderDialog::watchScreen(const QScreen* screen)
 
 void ReminderDialog::appear()
 {
+    workIn = x11::activeWindow();
+    keeper = new KeyboardKeeper(this, clock, workIn);
     block = std::make_unique<InputBlock>(parentWidget());
     connect(block.get(), &InputBlock::heldBack, this, &ReminderDialog::turnedTo);
     qApp->installEventFilter(this);
-    workIn = x11::activeWindow();
     standInFront();
-    keeper = new KeyboardKeeper(this, clock);
     quiet.start();
     // On the screen it goes to before it is shown, so that the message box sizes itself for
     // that screen as it is shown.
