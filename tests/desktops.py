@@ -181,8 +181,15 @@ class Desktop:
     def monitors(self):
         """The monitors as X11 programs see them (RandR's outputs): name, whether primary, and
         x, y, width, height, left to right."""
-        listed = subprocess.run(["xrandr", "--query"], env={**os.environ, **self.environment},
-                                capture_output=True, text=True, check=True, timeout=20).stdout
+        # While an output is unplugged, Xwayland was seen to refuse the query a moment.
+        for _ in range(10):
+            query = subprocess.run(["xrandr", "--query"], env={**os.environ, **self.environment},
+                                   capture_output=True, text=True, timeout=20)
+            if query.returncode == 0:
+                break
+            time.sleep(0.2)
+        query.check_returncode()
+        listed = query.stdout
         found = [(name, bool(primary), int(x), int(y), int(width), int(height))
                  for name, primary, width, height, x, y in re.findall(
                      r"^(\S+) connected (primary )?(\d+)x(\d+)\+(\d+)\+(\d+)", listed, re.M)]
