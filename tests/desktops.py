@@ -90,6 +90,13 @@ Gtk.main()
 """
 
 
+def xterm(title, background, *command):
+    """An xterm's command line: titled as asked and kept so, whatever the user's shell start-up
+    files would set its title to (Debian's default .bashrc sets user@host)."""
+    return ["xterm", "-xrm", "XTerm*allowTitleOps: false", "-bg", background, "-T", title,
+            *command]
+
+
 class Desktop:
     """What every desktop has: an X display for X11 programs, the environment a program finds
     there, and the terminal the user works in."""
@@ -122,7 +129,7 @@ class Desktop:
 
     def terminal(self, title, background):
         """An xterm the user works in, fullscreen and holding the keyboard."""
-        process = self.start(["xterm", "-bg", background, "-T", title])
+        process = self.start(xterm(title, background))
         window = self.x11.wait_for_window(title)
         self.x11.request_state(window, "add", "_NET_WM_STATE_FULLSCREEN")
         assert until(lambda: "_NET_WM_STATE_FULLSCREEN" in self.x11.states(window)), \
@@ -159,7 +166,7 @@ class Desktop:
 
     def terminal_on(self, title, background, monitor):
         """An xterm the user works in on a monitor of monitors(), as if dragged there."""
-        process = self.start(["xterm", "-bg", background, "-T", title])
+        process = self.start(xterm(title, background))
         window = self.x11.wait_for_window(title)
         _, _, x, y, _, _ = monitor
         self.x11.xdotool("windowmove", window.id, x + 100, y + 100)
@@ -732,7 +739,7 @@ class Sway(Desktop):
         # A new window tiles on the output that has the focus; moved from one output to another
         # later, sway 1.7 was seen to leave it floating with no size.
         self.swaymsg(f"focus output {self.output(monitor)}")
-        process = self.start(["xterm", "-bg", background, "-T", title])
+        process = self.start(xterm(title, background))
         return process, self.x11.wait_for_window(title)
 
     def fullscreen(self, window, on):
@@ -878,7 +885,12 @@ class ScreenReader:
         """Everything Orca said, as (seconds since midnight, text)."""
         if self.orca.poll() is None:
             self.orca.send_signal(signal.SIGTERM)
-            self.orca.wait(30)
+            try:
+                self.orca.wait(30)
+            except subprocess.TimeoutExpired:
+                # Nothing a test starts outlives it; what Orca said is then not all there.
+                self.orca.kill()
+                self.orca.wait()
             self.speech.terminate()
             self.speech.wait(10)
             self.said = []

@@ -15,7 +15,7 @@ import unittest
 
 from desktops import (DESKTOPS, HEIGHT, TWO_MONITORS, WAYLAND_DESKTOPS, WIDTH, InputMethod,
                       ScreenReader, UnpluggableSway, X11WindowManager, seconds_since_midnight,
-                      settles, until)
+                      settles, until, xterm)
 from xsession import AccessibilityBus, Program
 
 EXECUTABLE = sys.argv.pop(1)
@@ -592,7 +592,7 @@ class WhereEveryNewWindowGetsTheKeyboard(unittest.TestCase):
         folder = tempfile.mkdtemp()
         typed = os.path.join(folder, "typed")
         # Whatever the terminal is given, a line at a time.
-        desktop.start(["xterm", "-bg", WORK, "-T", "work", "-e", "sh", "-c", f"cat > {typed}"])
+        desktop.start(xterm("work", WORK, "-e", "sh", "-c", f"cat > {typed}"))
         work = desktop.x11.wait_for_window("work")
         desktop.fullscreen(work, fullscreen)
         if fullscreen:
