@@ -18,6 +18,8 @@
 #include <QScreen>
 #include <QWindow>
 
+#include <algorithm>
+
 namespace ostrevi {
 
 using namespace Qt::Literals::StringLiterals;
@@ -116,9 +118,9 @@ ReminderDialog::ReminderDialog(qint64 minutes, QWidget* window, Clock clock)
     });
     connect(qApp, &QGuiApplication::screenAdded, this, [this](const QScreen* screen) {
         watchScreen(screen);
-        placeAgain.start();
+        screensChange();
     });
-    connect(qApp, &QGuiApplication::screenRemoved, &placeAgain, qOverload<>(&QTimer::start));
+    connect(qApp, &QGuiApplication::screenRemoved, this, &ReminderDialog::screensChange);
     for (const QScreen* screen : QGuiApplication::screens()) {
         watchScreen(screen);
     }
@@ -129,12 +131,32 @@ ReminderDialog::~ReminderDialog()
     qApp->removeEventFilter(this);
 }
 
-void ReminderDialog::watchScreen(const QScreen* screen)
+void ReminderDialog::watchScreen(const QScreen* screen) const
 {
-    const auto later = qOverload<>(&QTimer::start);
-    connect(screen, &QScreen::geometryChanged, &placeAgain, later);
-    connect(screen, &QScreen::availableGeometryChanged, &placeAgain, later);
-    connect(screen, &QScreen::logicalDotsPerInchChanged, &placeAgain, later);
+    connect(screen, &QScreen::geometryChanged, this, &ReminderDialog::screensChange);
+    connect(screen, &QScreen::availableGeometryChanged, this, &ReminderDialog::screensChange);
+    connect(screen, &QScreen::logicalDotsPerInchChanged, this, &ReminderDialog::screensChange);
+}
+
+void ReminderDialog::screensChange()
+{
+    screensChanged = clock.now();
+    placeAgain.start();
+}
+
+void ReminderDialog::moveEvent(QMoveEvent* event)
+{
+    QMessageBox::moveEvent(event);
+    // Some window managers (sway) move the windows of a monitor that goes onto another
+    // themselves, after the program has heard of it, and not always whole onto it.
+    const QRect frame = frameGeometry();
+    const QList<QScreen*> screens = QGuiApplication::screens();
+    const bool whole = std::any_of(screens.begin(), screens.end(), [frame](const QScreen* screen) {
+        return screen->geometry().contains(frame);
+    });
+    if (!whole && isVisible() && clock.now() - screensChanged < settleSeconds) {
+        placeAgain.start();
+    }
 }
 
 void ReminderDialog::appear()

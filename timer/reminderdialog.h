@@ -35,6 +35,10 @@ class ReminderDialog : public QMessageBox {
     Q_OBJECT
 
 public:
+    // How long after the screens change the window manager's moves are taken for its handling
+    // of them, not the user's.
+    static constexpr double settleSeconds = 3.0;
+
     ReminderDialog(qint64 minutes, QWidget* window, Clock clock);
     ~ReminderDialog() override;
 
@@ -42,6 +46,7 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
 private:
@@ -51,7 +56,8 @@ private:
     void place();
     // What the user gave the window it blocks.
     void turnedTo(const QEvent* event);
-    void watchScreen(const QScreen* screen);
+    void watchScreen(const QScreen* screen) const;
+    void screensChange();
 
     Clock clock;
     QuietSecond quiet;
@@ -63,6 +69,9 @@ private:
     bool apart = false;
     // Screens change several things at once: it is placed once they are done.
     QTimer placeAgain;
+    // When the screens last changed: a window manager moving it off what is left of them then
+    // is answered by placing it again.
+    double screensChanged = -1e9;
     std::unique_ptr<InputBlock> block;
     std::unique_ptr<TransientTie> tie;
     KeyboardKeeper* keeper = nullptr;
