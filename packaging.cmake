@@ -56,7 +56,9 @@ set(CPACK_DEBIAN_PACKAGE_HOMEPAGE ${OSTREVI_HOMEPAGE})
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Beyond the libraries the binary links: every text is Chinese, so a CJK font, and Qt's
 # platform plugins, without which no window opens. Qt's own texts in Chinese (13 MB) are worth
-# having but not needed: without them its buttons and menus are in English.
+# having but not needed: without them its buttons and menus are in English. So is the
+# reminder's sound, whose library is opened at run time: without it, the reminder is silent.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-wqy-microhei | fonts-noto-cjk, qt6-qpa-plugins")
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-translations-l10n")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
+  "qt6-translations-l10n, libcanberra0, libcanberra-pulse, sound-theme-freedesktop")
 include(CPack)

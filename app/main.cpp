@@ -3,6 +3,7 @@
 #include "app/mainwindow.h"
 #include "app/singleinstance.h"
 #include "platform/display.h"
+#include "timer/remindersound.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -151,6 +152,9 @@ int main(int argc, char* argv[])
     translateToolkit(app);
 
     ostrevi::MainWindow window({}, configPath);
+    ostrevi::ReminderSound sound;
+    QObject::connect(&window, &ostrevi::MainWindow::reminderDue, &sound,
+                     &ostrevi::ReminderSound::play);
     window.show();
     return QApplication::exec();
 }

@@ -153,6 +153,7 @@ MainWindow::MainWindow(const Clock& clock, const QString& configPath, QWidget* p
     connect(sw, &StopWatch::aboutToShow, reminder, &BreakReminder::check, Qt::DirectConnection);
     connect(sw, &StopWatch::aboutToStop, reminder, &BreakReminder::rearm, Qt::DirectConnection);
     showReminders(*reminder, this, clock);
+    connect(reminder, &BreakReminder::reminderDue, this, &MainWindow::reminderDue);
 
     connect(startButton, &QPushButton::clicked, sw, &StopWatch::Start);
     connect(breakButton, &QPushButton::clicked, sw, &StopWatch::Stop);

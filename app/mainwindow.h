@@ -44,6 +44,10 @@ public:
     // when it is valid, and saves it as typed.
     void set_rest();
 
+signals:
+    // A break reminder is due and appears, once for each.
+    void reminderDue();
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void changeEvent(QEvent* event) override;

@@ -47,6 +47,7 @@ enum class Atom {
     NetWmStateFullscreen,
     NetWmStateHidden,
     NetWmStateSkipTaskbar,
+    NetWmStateDemandsAttention,
     NetSupportingWmCheck,
     NetWmName,
     Utf8String,
@@ -54,6 +55,8 @@ enum class Atom {
     KdeNetWmWindowTypeCriticalNotification,
     NetWmWindowTypeNotification,
     NetWmWindowTypeNormal,
+    XSettingsScreen0,
+    XSettingsSettings,
 };
 constexpr std::array atomNames{
     "WM_STATE",
@@ -64,6 +67,7 @@ constexpr std::array atomNames{
     "_NET_WM_STATE_FULLSCREEN",
     "_NET_WM_STATE_HIDDEN",
     "_NET_WM_STATE_SKIP_TASKBAR",
+    "_NET_WM_STATE_DEMANDS_ATTENTION",
     "_NET_SUPPORTING_WM_CHECK",
     "_NET_WM_NAME",
     "UTF8_STRING",
@@ -71,6 +75,8 @@ constexpr std::array atomNames{
     "_KDE_NET_WM_WINDOW_TYPE_CRITICAL_NOTIFICATION",
     "_NET_WM_WINDOW_TYPE_NOTIFICATION",
     "_NET_WM_WINDOW_TYPE_NORMAL",
+    "_XSETTINGS_S0",
+    "_XSETTINGS_SETTINGS",
 };
 
 // Every atom the program asks about, interned together in one round trip the first time one
@@ -363,6 +369,13 @@ bool iconified(const QByteArray& eventType, const void* event, quint32 window)
            iconicState(Property(x, window, atom(x, Atom::WmState)).values());
 }
 
+bool configured(const QByteArray& eventType, const void* event, quint32 window)
+{
+    const xcb_generic_event_t* generic = xcbEvent(eventType, event);
+    return generic && typeOf(generic) == XCB_CONFIGURE_NOTIFY &&
+           reinterpret_cast<const xcb_configure_notify_event_t*>(generic)->window == window;
+}
+
 void deiconify(quint32 window)
 {
     if (xcb_connection_t* x = connection()) {
@@ -411,6 +424,71 @@ void activate(quint32 window)
         constexpr quint32 fromATaskBar = 2;
         askTheWindowManager(x, window, atom(x, Atom::NetActiveWindow), {fromATaskBar});
     }
+}
+
+void demandAttention(quint32 window, bool on)
+{
+    xcb_connection_t* x = connection();
+    if (!x) {
+        return;
+    }
+    // ICCCM's urgency: the flags word of WM_HINTS, which Qt writes as it maps a window and
+    // reads back first, keeping what others set there.
+    constexpr quint32 urgency = 1U << 8;
+    constexpr std::size_t hintsLength = 9;
+    std::vector<quint32> hints = Property(x, window, XCB_ATOM_WM_HINTS).values();
+    hints.resize(std::max(hints.size(), hintsLength));
+    hints[0] = on ? hints[0] | urgency : hints[0] & ~urgency;
+    xcb_change_property(x, XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_HINTS, XCB_ATOM_WM_HINTS, 32,
+                        static_cast<uint32_t>(hints.size()), hints.data());
+
+    // EWMH's: asked of the window manager once it has the window; before it is mapped,
+    // written where the window manager reads it as it takes the window on, and where Qt keeps
+    // it as it maps the window.
+    const quint32 demands = atom(x, Atom::NetWmStateDemandsAttention);
+    const auto attributes =
+        owned(xcb_get_window_attributes_reply(x, xcb_get_window_attributes(x, window), nullptr));
+    if (attributes && attributes->map_state != XCB_MAP_STATE_UNMAPPED) {
+        constexpr quint32 add = 1;
+        constexpr quint32 remove = 0;
+        constexpr quint32 fromAnApplication = 1;
+        askTheWindowManager(x, window, atom(x, Atom::NetWmState),
+                            {on ? add : remove, demands, 0, fromAnApplication});
+        return;
+    }
+    std::vector<quint32> states = Property(x, window, atom(x, Atom::NetWmState)).values();
+    std::erase(states, demands);
+    if (on) {
+        states.push_back(demands);
+    }
+    xcb_change_property(x, XCB_PROP_MODE_REPLACE, window, atom(x, Atom::NetWmState), XCB_ATOM_ATOM,
+                        32, static_cast<uint32_t>(states.size()), states.data());
+    xcb_flush(x);
+}
+
+QByteArray xsettings()
+{
+    xcb_connection_t* x = connection();
+    if (!x) {
+        return {};
+    }
+    const auto owner = owned(xcb_get_selection_owner_reply(
+        x, xcb_get_selection_owner(x, atom(x, Atom::XSettingsScreen0)), nullptr));
+    if (!owner || owner->owner == XCB_WINDOW_NONE) {
+        return {};
+    }
+    // A few kilobytes on any desktop; a megabyte is more than any manager would publish.
+    constexpr uint32_t longest = 1U << 18;
+    const auto reply = owned(xcb_get_property_reply(
+        x,
+        xcb_get_property(x, 0, owner->owner, atom(x, Atom::XSettingsSettings),
+                         atom(x, Atom::XSettingsSettings), 0, longest),
+        nullptr));
+    if (!reply || reply->format != 8) {
+        return {};
+    }
+    return {static_cast<const char*>(xcb_get_property_value(reply.get())),
+            xcb_get_property_value_length(reply.get())};
 }
 
 } // namespace ostrevi::x11

@@ -75,6 +75,9 @@ void listInTaskList(quint32 window);
 // the older standard.
 bool iconified(const QByteArray& eventType, const void* event, quint32 window);
 
+// Whether a native event is the window's being placed or sized by the X server or the window
+// manager (a ConfigureNotify, real or synthetic).
+bool configured(const QByteArray& eventType, const void* event, quint32 window);
 // Asks the window manager to show an iconified window again, the ICCCM way: by mapping it.
 void deiconify(quint32 window);
 
@@ -85,5 +88,14 @@ quint32 windowOfProcess(qint64 pid);
 // Asks the window manager to bring window forward with the keyboard, as a task bar does when
 // the user picks it.
 void activate(quint32 window);
+
+// Asks the desktop for the user's attention to window, or ends the asking: the urgency of its
+// WM_HINTS and its _NET_WM_STATE_DEMANDS_ATTENTION, which task bars mark. Before the window is
+// first mapped too.
+void demandAttention(quint32 window, bool on);
+
+// The settings the desktop's XSettings manager publishes for screen 0, as its property holds
+// them; empty without a manager.
+QByteArray xsettings();
 
 } // namespace ostrevi::x11

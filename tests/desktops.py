@@ -58,6 +58,18 @@ def settles(condition, timeout=10, held=1):
 RUNTIMES = []
 
 
+def stop(processes):
+    """Ends the processes, the last started first: asked to, then killed after 10 s."""
+    for process in reversed(processes):
+        if process.poll() is None:
+            process.terminate()
+            try:
+                process.wait(10)
+            except subprocess.TimeoutExpired:
+                process.kill()
+                process.wait()
+
+
 def private_runtime(owner=None):
     """A session's runtime folder, only its user let in; removed with the desktop."""
     folder = tempfile.mkdtemp()
@@ -113,6 +125,8 @@ class Desktop:
     names_wayland_windows = True
     # Whether screenshot() can tell what the screen shows.
     takes_screenshots = True
+    # Whether a program may hand one of its windows the keyboard once the user has turned to it.
+    activates_on_request = True
 
     def __init__(self):
         self.x11 = None
@@ -180,6 +194,14 @@ class Desktop:
         except Exception:  # gone
             return False
 
+    def marked(self, window):
+        """Whether the desktop marks the window as wanting the user (its task bar's highlight):
+        here, the window manager's _NET_WM_STATE_DEMANDS_ATTENTION on it."""
+        try:
+            return "_NET_WM_STATE_DEMANDS_ATTENTION" in self.x11.states(window)
+        except Exception:  # gone
+            return False
+
     def screenshot(self):
         """What the screen shows, or None where the desktop offers no way to take it."""
         width, height, data = self.x11.root_image()
@@ -212,14 +234,7 @@ class Desktop:
         own_server = isinstance(self.x11, XServer)
         if self.x11 and not own_server:
             self.x11.close()
-        for process in reversed(self.processes):
-            if process.poll() is None:
-                process.terminate()
-                try:
-                    process.wait(10)
-                except subprocess.TimeoutExpired:
-                    process.kill()
-                    process.wait()
+        stop(self.processes)
         if own_server:
             self.x11.close()
         while RUNTIMES:
@@ -613,6 +628,15 @@ class KWin(Desktop):
     def over_a_wayland_window(self, upper, lower):
         return self.on_top(upper, lower)
 
+    def marked(self, window):
+        try:
+            title = self.x11.title(window)
+        except Exception:  # gone
+            return False
+        said = self.script(f"for (const c of workspace.clientList()) if (c.caption == {title!r})"
+                           " say(c.demandsAttention); say('end');")
+        return said == ["true"]
+
     def keyboard(self):
         said = self.script("say(workspace.activeClient ? workspace.activeClient.caption : '');"
                            " say('end');")
@@ -656,6 +680,8 @@ class Sway(Desktop):
     # takes the keyboard.
     honours_placement = False
     focuses_new_windows = True
+    # focus_on_window_activation urgent, its default: a program's asking marks the window.
+    activates_on_request = False
     USER = 65534
 
     def __init__(self, extra_config="", monitors=1, inside=None):
@@ -720,6 +746,13 @@ class Sway(Desktop):
         above, below = self.node(upper), self.node(lower)
         return bool(above and below and above["visible"]
                     and (below["fullscreen_mode"] or below["visible"]))
+
+    def marked(self, window):
+        try:
+            node = self.node(self.x11.title(window))
+        except Exception:  # gone
+            return False
+        return bool(node and node.get("urgent"))
 
     def keyboard(self):
         focused = next((n for n in self.nodes() if n.get("focused")), None)
@@ -842,6 +875,93 @@ Layout=
         self.process.terminate()
         self.process.wait(10)
         shutil.rmtree(self.home, ignore_errors=True)
+
+
+class SoundServer:
+    """PipeWire, headless, as Debian's desktops run it: with its session manager and its
+    PulseAudio server, on a session bus of its own, and one sink, a null one, that every stream
+    plays to. Programs find it through PULSE_SERVER in environment."""
+
+    def __init__(self):
+        self.runtime = private_runtime()
+        self.processes = []
+        bus = self.start(["dbus-daemon", "--session", "--nofork", "--print-address=1"],
+                         {"PATH": os.environ["PATH"]}, stdout=subprocess.PIPE, text=True)
+        self.environment = {"PATH": os.environ["PATH"], "HOME": self.runtime,
+                            "XDG_RUNTIME_DIR": self.runtime,
+                            "DBUS_SESSION_BUS_ADDRESS": bus.stdout.readline().strip()}
+        bus.stdout.close()
+        for command in (["pipewire"], ["wireplumber"], ["pipewire-pulse"]):
+            self.start(command, self.environment)
+        socket = os.path.join(self.runtime, "pulse", "native")
+        self.address = f"unix:{socket}"
+        self.environment["PULSE_SERVER"] = self.address
+        assert until(lambda: self.pactl("info").returncode == 0, 20), "PipeWire did not start"
+        assert self.pactl("load-module", "module-null-sink", "sink_name=ostrevi").returncode == 0
+        self.pactl("set-default-sink", "ostrevi")
+        self.recorder = None
+        self.recording = os.path.join(self.runtime, "recording.raw")
+
+    def start(self, command, environment, **popen):
+        popen.setdefault("stdout", subprocess.DEVNULL)
+        process = subprocess.Popen(command, env=environment, stderr=subprocess.DEVNULL, **popen)
+        self.processes.append(process)
+        return process
+
+    def pactl(self, *args):
+        return subprocess.run(["pactl", *args], env=self.environment, capture_output=True,
+                              timeout=20)
+
+    def record(self):
+        """From now on, what the sink plays: 8 kHz, one channel, 16 bits; what was recorded
+        before is dropped."""
+        if self.recorder:
+            self.recorder.terminate()
+            self.recorder.wait(10)
+            os.remove(self.recording)
+        self.recorder = self.start(
+            ["parec", "--device=ostrevi.monitor", "--format=s16le", "--rate=8000",
+             "--channels=1", "--latency-msec=20", "--file-format=wav", self.recording],
+            self.environment)
+        # parec makes its file as its stream starts.
+        assert until(lambda: os.path.exists(self.recording), 10), "parec did not start"
+
+    def loudest(self):
+        """The loudest sample recorded so far, of 32767."""
+        with open(self.recording, "rb") as file:
+            data = file.read()[44:]  # the WAV header
+        samples = memoryview(data[:len(data) // 2 * 2]).cast("h")
+        return max((abs(sample) for sample in samples), default=0)
+
+    def close(self):
+        stop(self.processes)
+
+
+class XSettingsManager:
+    """xsettingsd on desktop's display, publishing the settings given ({name: value}) as a
+    desktop's settings daemon does."""
+
+    def __init__(self, desktop, settings):
+        self.folder = tempfile.mkdtemp()
+        config = os.path.join(self.folder, "xsettingsd.conf")
+        with open(config, "w") as file:
+            for name, value in settings.items():
+                file.write(f"{name} {json.dumps(value)}\n")
+        display = desktop.x11.display
+        selection = display.intern_atom("_XSETTINGS_S0")
+        self.process = subprocess.Popen(["xsettingsd", "-c", config],
+                                        env={**os.environ, **desktop.environment},
+                                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+        def owned():
+            owner = display.get_selection_owner(selection)
+            return getattr(owner, "id", owner) != 0
+        assert until(owned), "xsettingsd did not take the selection"
+
+    def close(self):
+        self.process.terminate()
+        self.process.wait(10)
+        shutil.rmtree(self.folder, ignore_errors=True)
 
 
 class ScreenReader:

@@ -8,14 +8,17 @@ minimised or closed."""
 import faulthandler
 import os
 import signal
+import subprocess
 import sys
 import tempfile
 import time
 import unittest
 
+from Xlib import Xutil
+
 from desktops import (DESKTOPS, HEIGHT, TWO_MONITORS, WAYLAND_DESKTOPS, WIDTH, InputMethod,
-                      ScreenReader, UnpluggableSway, X11WindowManager, seconds_since_midnight,
-                      settles, until, xterm)
+                      ScreenReader, SoundServer, UnpluggableSway, X11WindowManager,
+                      XSettingsManager, seconds_since_midnight, settles, until, xterm)
 from xsession import AccessibilityBus, Program
 
 EXECUTABLE = sys.argv.pop(1)
@@ -269,6 +272,84 @@ class OverAMaximisedWaylandWindow(OverAFullscreenWaylandWindow):
     reminder comes over the main window, which may be behind that program or over it."""
 
     state = "maximised"
+
+
+class MarkedForAttention(unittest.TestCase):
+    """The desktop's mark on a reminder that appears without the keyboard, for a user looking
+    elsewhere: a task bar's highlight, an urgent workspace. It goes once the reminder has the
+    keyboard, and once it is dismissed."""
+
+    def check(self, desktop_name):
+        desktop = DESKTOPS[desktop_name]()
+        self.addCleanup(desktop.close)
+        _, work = desktop.terminal("work", WORK)
+        program = Program(EXECUTABLE, desktop, BUS, config=b"0")
+        self.addCleanup(program.close)
+        main = desktop.x11.wait_for_window("Ostrevi")
+        BUS.wait_for(BUS.application(program), "frame", "Ostrevi")
+        desktop.focus(work)
+
+        press(program, "开启提醒")
+        press(program, "开始工作")
+        reminder = desktop.x11.wait_for_window("休息提醒")
+        self.assertTrue(until(lambda: desktop.marked(reminder), 5),
+                        f"{desktop.name} does not mark the reminder")
+        # ICCCM's way too, which some read instead (sway, of an X11 window).
+        self.assertTrue(reminder.get_wm_hints().flags & Xutil.UrgencyHint)
+        self.assertEqual(desktop.keyboard(), "work")
+        # Turned to: the main window picked in the task bar, and a key there; where the program
+        # cannot hand it the keyboard, the reminder picked itself.
+        if desktop.activates_on_request:
+            desktop.focus(main)
+            desktop.x11.xdotool("key", "7")
+            self.assertTrue(until(lambda: desktop.keyboard() == "休息提醒", 5))
+        else:
+            desktop.focus(reminder)
+        self.assertTrue(until(lambda: not desktop.marked(reminder), 5),
+                        f"still marked on {desktop.name} with the keyboard")
+
+        # The next one, dismissed without the keyboard, as a screen reader's user would.
+        dismiss(program)
+        self.assertTrue(until(lambda: not desktop.shown(reminder), 5))
+        desktop.focus(work)
+        press(program, "起来走走")
+        reminder = desktop.x11.wait_for_window("休息提醒")
+        self.assertTrue(until(lambda: desktop.marked(reminder), 5),
+                        f"{desktop.name} does not mark the next reminder")
+        dismiss(program)
+        self.assertTrue(until(lambda: not desktop.shown(reminder), 5))
+        self.assertFalse(desktop.marked(reminder), f"still marked on {desktop.name}, dismissed")
+
+        desktop.x11.close_window(main)
+        self.assertEqual(program.wait(20), 0)
+
+    def test_openbox(self):
+        self.check("openbox")
+
+    def test_xfwm4(self):
+        self.check("xfwm4")
+
+    def test_metacity(self):
+        self.check("metacity")
+
+    def test_mutter_on_x11(self):
+        self.check("mutter on X11")
+
+    def test_icewm(self):
+        """Where every new window gets the keyboard, given back at once: marked again."""
+        self.check("IceWM")
+
+    def test_mutter_on_wayland(self):
+        self.check("mutter on Wayland")
+
+    def test_gnome_shell(self):
+        self.check("GNOME Shell")
+
+    def test_kwin(self):
+        self.check("kwin")
+
+    def test_sway(self):
+        self.check("sway")
 
 
 class OnTwoMonitors(unittest.TestCase):
@@ -696,6 +777,79 @@ class WithAnInputMethod(unittest.TestCase):
 
         desktop.x11.close_window(main)
         self.assertEqual(program.wait(10), 0)
+
+
+class HeardAsItAppears(unittest.TestCase):
+    """The desktop's sound for a message, from the user's sound theme through the session's
+    sound server, as each reminder appears: for a user who is not looking at the screen."""
+
+    # Louder than any noise of a null sink's, which records pure silence: a sample of 32767.
+    AUDIBLE = 500
+
+    def remind(self, env, settings=None):
+        desktop = X11WindowManager("openbox")
+        self.addCleanup(desktop.close)
+        if settings is not None:
+            manager = XSettingsManager(desktop, settings)
+            self.addCleanup(manager.close)
+        _, work = desktop.terminal("work", WORK)
+        program = Program(EXECUTABLE, desktop, BUS, config=b"0", env=env,
+                          stderr=subprocess.PIPE)
+        self.addCleanup(program.process.stderr.close)
+        self.addCleanup(program.close)
+        main = desktop.x11.wait_for_window("Ostrevi")
+        BUS.wait_for(BUS.application(program), "frame", "Ostrevi")
+        desktop.focus(work)
+        press(program, "开启提醒")
+        press(program, "开始工作")
+        reminder = desktop.x11.wait_for_window("休息提醒")
+        return desktop, program, main, reminder
+
+    def sound_server(self):
+        server = SoundServer()
+        self.addCleanup(server.close)
+        server.record()
+        return server
+
+    def end(self, desktop, program, main):
+        desktop.x11.close_window(main)
+        self.assertEqual(program.wait(20), 0)
+        return program.process.stderr.read().decode(errors="replace")
+
+    def test_heard_within_a_second(self):
+        server = self.sound_server()
+        desktop, program, main, reminder = self.remind({"PULSE_SERVER": server.address})
+        self.assertTrue(until(lambda: server.loudest() >= self.AUDIBLE, 1),
+                        f"silent a second after the reminder appeared: {server.loudest()}")
+        # Each reminder, once: the next, after a break, is heard too.
+        dismiss(program)
+        self.assertTrue(until(lambda: not desktop.shown(reminder), 5))
+        # Recorded anew once the first sound has ended.
+        self.assertTrue(until(lambda: server.record() or server.loudest() < self.AUDIBLE, 10))
+        press(program, "起来走走")
+        desktop.x11.wait_for_window("休息提醒")
+        self.assertTrue(until(lambda: server.loudest() >= self.AUDIBLE, 1),
+                        "the second reminder was not heard")
+        self.assertEqual(self.end(desktop, program, main), "")
+
+    def test_silent_where_the_desktop_says_no_event_sounds(self):
+        server = self.sound_server()
+        desktop, program, main, _ = self.remind(
+            {"PULSE_SERVER": server.address},
+            {"Net/EnableEventSounds": 0, "Net/SoundThemeName": "freedesktop"})
+        self.assertFalse(until(lambda: server.loudest() >= self.AUDIBLE, 3),
+                         "heard though the desktop has event sounds off")
+        self.end(desktop, program, main)
+
+    def test_without_a_sound_server(self):
+        """The reminder as ever: up, in front, drawn, and not a word on standard error."""
+        runtime = tempfile.mkdtemp()
+        self.addCleanup(os.rmdir, runtime)
+        desktop, program, main, reminder = self.remind(
+            {"PULSE_SERVER": f"unix:{runtime}/pulse/native"})
+        self.assertTrue(until(lambda: desktop.on_top("休息提醒", "work"), 5))
+        self.assertTrue(seen_over_work(desktop, reminder))
+        self.assertEqual(self.end(desktop, program, main), "")
 
 
 class ByKeyboardAlone(unittest.TestCase):

@@ -48,9 +48,11 @@ void KeyboardKeeper::giveBack()
     if (otherProgram) {
         if (x11::onScreen(otherProgram)) {
             x11::activate(otherProgram);
+            emit gaveBack();
         }
     } else if (ownWindow && ownWindow != reminder && !ownWindow->isMinimized()) {
         ownWindow->activateWindow();
+        emit gaveBack();
     }
 }
 

@@ -29,6 +29,10 @@ public:
     // The user gave the program input: from now on the reminder may have the keyboard.
     void userTurnedToIt();
 
+signals:
+    // The keyboard went back where the user put it, away from the reminder.
+    void gaveBack();
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 

@@ -3,6 +3,7 @@
 #include "timer/reminderdialog.h"
 
 #include "platform/x11.h"
+#include "timer/attentionhint.h"
 #include "timer/breakreminder.h"
 #include "timer/edgeline.h"
 #include "timer/inputblock.h"
@@ -163,6 +164,11 @@ void ReminderDialog::appear()
 {
     workIn = x11::activeWindow();
     keeper = new KeyboardKeeper(this, clock, workIn);
+    // After the keeper, so that it hears of the reminder's getting the keyboard first: the
+    // window manager's handing it over ends the hint, and the keeper's giving it back, the
+    // user not having seen the reminder, asks again.
+    hint = new AttentionHint(this);
+    connect(keeper, &KeyboardKeeper::gaveBack, hint, &AttentionHint::ask);
     block = std::make_unique<InputBlock>(parentWidget());
     connect(block.get(), &InputBlock::heldBack, this, &ReminderDialog::turnedTo);
     qApp->installEventFilter(this);
@@ -171,11 +177,20 @@ void ReminderDialog::appear()
     // On the screen it goes to before it is shown, so that the message box sizes itself for
     // that screen as it is shown.
     place();
+    hint->ask();
     show();
     // Qt on X11 may still take it to the screen it came from and back as the window manager
     // maps it, with a screen of another scale leaving it laid out for the wrong one: each
     // time, it is sized and placed again.
     connect(windowHandle(), &QWindow::screenChanged, &placeAgain, qOverload<>(&QTimer::start));
+}
+
+void ReminderDialog::done(int result)
+{
+    if (hint) {
+        hint->end();
+    }
+    QMessageBox::done(result);
 }
 
 void ReminderDialog::standInFront()

@@ -17,6 +17,7 @@
 
 namespace ostrevi {
 
+class AttentionHint;
 class BreakReminder;
 class InputBlock;
 class KeyboardKeeper;
@@ -30,7 +31,8 @@ void showReminders(BreakReminder& reminder, QWidget* window, const Clock& clock)
 // fullscreen one too, without taking the keyboard from it; screen readers announce it as it
 // appears. It belongs to window, which it keeps from input for as long as it exists: a key or
 // a click there brings the reminder forward instead. Whenever the screens change it is placed
-// again, whole on one that exists.
+// again, whole on one that exists. Until the user turns to it, it asks the desktop to mark it,
+// for a user who is looking elsewhere.
 class ReminderDialog : public QMessageBox {
     Q_OBJECT
 
@@ -43,6 +45,8 @@ public:
     ~ReminderDialog() override;
 
     void appear();
+    // Dismissed: the desktop's attention hint ends before the window goes.
+    void done(int result) override;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -75,6 +79,7 @@ private:
     std::unique_ptr<InputBlock> block;
     std::unique_ptr<TransientTie> tie;
     KeyboardKeeper* keeper = nullptr;
+    AttentionHint* hint = nullptr;
 };
 
 } // namespace ostrevi
