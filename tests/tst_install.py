@@ -117,9 +117,13 @@ class Installed(unittest.TestCase):
         self.assertIn("fonts-wqy-microhei | fonts-noto-cjk", depends)
         self.assertIn("qt6-qpa-plugins", depends)
         self.assertTrue(any(d.startswith("libqt6widgets6") for d in depends), depends)
-        # The program runs without Qt's own texts in Chinese, in English there.
-        self.assertNotIn("qt6-translations-l10n", depends)
-        self.assertEqual(field("Recommends"), "qt6-translations-l10n")
+        # The program runs without Qt's own texts in Chinese, in English there, and without
+        # the sound library it opens at run time, silent there: neither is linked.
+        recommended = ["qt6-translations-l10n", "libcanberra0", "libcanberra-pulse",
+                       "sound-theme-freedesktop"]
+        for package in recommended:
+            self.assertFalse(any(d.startswith(package) for d in depends), depends)
+        self.assertEqual(field("Recommends").split(", "), recommended)
 
         root = os.path.join(out, "root")
         subprocess.run(["dpkg-deb", "-x", deb, root], check=True)
