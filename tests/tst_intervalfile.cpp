@@ -463,7 +463,8 @@ void TstIntervalFile::linksInAFolderOthersAddNamesTo()
     QFETCH(bool, sticky);
     QFETCH(QByteArray, target);
     QFETCH(bool, followed);
-    if (geteuid() != 0) {
+    // The user's own link, in a sticky folder of the user's own, needs no other user.
+    if (geteuid() != 0 && owner != LinkOwner::TheUser) {
         QSKIP("needs root, to give a link and a folder to another user");
     }
     const QString shared = dir->filePath(u"shared"_s);
