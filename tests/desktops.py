@@ -13,6 +13,7 @@ import signal
 import subprocess
 import tempfile
 import time
+import unittest
 
 from PIL import Image
 
@@ -447,6 +448,9 @@ class GnomeShell(MutterOnWayland):
         runtime = private_runtime()
         log = os.path.join(runtime, "gnome-shell.log")
         self.bus_address = f"unix:path={runtime}/bus"
+        if os.geteuid() != 0:
+            raise unittest.SkipTest("GNOME Shell needs root here, for a cgroup named as its "
+                                    "unit's and a system bus in a mount namespace of its own")
         hierarchy = cgroup_hierarchy()
         assert hierarchy, "GNOME Shell needs a cgroup of its own, and there is no cgroup2"
         uid = os.getuid()
@@ -670,8 +674,9 @@ class KWin(Desktop):
 
 
 class Sway(Desktop):
-    """sway, headless, with its Xwayland. It will not run as root, so it runs as nobody and lets
-    root's X11 programs in. It has no minimising. Its tree says what it shows: a window that a
+    """sway, headless, with its Xwayland. It will not run as root, so under root it runs as
+    nobody and lets root's X11 programs in; anyone else runs it as themself. It has no
+    minimising. Its tree says what it shows: a window that a
     fullscreen one covers is not visible there."""
 
     name = "sway"
@@ -682,7 +687,8 @@ class Sway(Desktop):
     focuses_new_windows = True
     # focus_on_window_activation urgent, its default: a program's asking marks the window.
     activates_on_request = False
-    USER = 65534
+    # Whom it runs as, when that is not the one running the tests.
+    USER = 65534 if os.geteuid() == 0 else None
 
     def __init__(self, extra_config="", monitors=1, inside=None):
         """inside: the Wayland socket of another compositor, in which each of its outputs is a
@@ -697,10 +703,10 @@ class Sway(Desktop):
         else:
             outputs = "".join(f"output HEADLESS-{i + 1} resolution {WIDTH}x{HEIGHT} position "
                               f"{i * WIDTH} 0\n" for i in range(monitors))
+        let_root_in = "xhost +si:localuser:root >/dev/null; " if self.USER else ""
         with open(config, "w") as file:
             file.write(f"{outputs}xwayland force\n"
-                       f"exec sh -c 'xhost +si:localuser:root >/dev/null;"
-                       f" echo \"$DISPLAY\" > {ready}'\n{extra_config}")
+                       f"exec sh -c '{let_root_in}echo \"$DISPLAY\" > {ready}'\n{extra_config}")
         environment = {"PATH": os.environ["PATH"], "HOME": runtime, "XDG_RUNTIME_DIR": runtime,
                        "WLR_LIBINPUT_NO_DEVICES": "1", "WLR_RENDERER": "pixman"}
         if inside:
@@ -708,9 +714,10 @@ class Sway(Desktop):
                                WAYLAND_DISPLAY=inside)
         else:
             environment.update(WLR_BACKENDS="headless", WLR_HEADLESS_OUTPUTS=str(monitors))
+        as_user = (["setpriv", f"--reuid={self.USER}", f"--regid={self.USER}", "--clear-groups"]
+                   if self.USER else [])
         self.processes.append(subprocess.Popen(
-            ["setpriv", f"--reuid={self.USER}", f"--regid={self.USER}", "--clear-groups",
-             "sway", "-c", config], env=environment, stdout=subprocess.DEVNULL,
+            [*as_user, "sway", "-c", config], env=environment, stdout=subprocess.DEVNULL,
             stderr=subprocess.DEVNULL))
         assert until(lambda: os.path.exists(ready), 30), "sway did not start its Xwayland"
         time.sleep(0.2)
@@ -719,8 +726,8 @@ class Sway(Desktop):
         (self.socket,) = glob.glob(os.path.join(runtime, "sway-ipc.*.sock"))
         (wayland,) = [os.path.basename(p) for p in glob.glob(os.path.join(runtime, "wayland-*"))
                       if not p.endswith(".lock")]
-        # Root's programs get a runtime folder of root's, as a session's are their user's; the
-        # compositor is named by the path of its socket.
+        # The tests' programs get a runtime folder of their own user's, as a session's are
+        # their user's; the compositor is named by the path of its socket.
         self.wayland = os.path.join(runtime, wayland)
         self.environment = {"DISPLAY": display, "XDG_RUNTIME_DIR": private_runtime(),
                             "WAYLAND_DISPLAY": self.wayland,

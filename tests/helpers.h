@@ -12,9 +12,14 @@
 #include <QObject>
 
 #include <condition_variable>
+#include <csignal>
 #include <mutex>
+#include <optional>
 #include <sched.h>
 #include <sys/mount.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 inline QString configIn(const QString& folder)
 {
@@ -35,8 +40,10 @@ inline QByteArray bytesOf(const QString& path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
 }
 
-// Root ignores permission bits, so a failing write is staged with real mounts in a mount
-// namespace of this process's own: a read-only bind mount, or a tmpfs too small to write to.
+// Root ignores permission bits, so for root a failing write is staged with real mounts in a
+// mount namespace of this process's own: a read-only bind mount, or a tmpfs too small to write
+// to. Anyone else meets the trouble as a user does: a folder without write permission, or a
+// file size limit that fails the write as a full disk would.
 inline bool privateMounts()
 {
     static const bool ok =
@@ -46,20 +53,73 @@ inline bool privateMounts()
 
 enum class Trouble { ReadOnly, DiskFull };
 
-// Puts the trouble over the folder; false when this machine does not let the test do so.
-inline bool putOver(Trouble trouble, const QString& folder)
-{
-    const QByteArray dir = QFile::encodeName(folder);
-    if (!privateMounts()) {
-        return false;
+// Puts the trouble over the folder for as long as it lives; false when this machine does not
+// let the test do so.
+class TroubleOver {
+public:
+    TroubleOver(Trouble trouble, const QString& folder)
+        : dir(QFile::encodeName(folder))
+    {
+        if (geteuid() != 0) {
+            asAUser(trouble);
+        } else if (privateMounts()) {
+            mounted = trouble == Trouble::ReadOnly
+                          ? mount(dir, dir, nullptr, MS_BIND, nullptr) == 0 &&
+                                mount(nullptr, dir, nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY,
+                                      nullptr) == 0
+                          // One page: room for the old file, written after it, and nothing else.
+                          : mount("tmpfs", dir, "tmpfs", 0, "size=4k") == 0;
+            staged = mounted;
+        }
     }
-    if (trouble == Trouble::ReadOnly) {
-        return mount(dir, dir, nullptr, MS_BIND, nullptr) == 0 &&
-               mount(nullptr, dir, nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) == 0;
+    ~TroubleOver()
+    {
+        if (mounted) {
+            umount2(dir.constData(), MNT_DETACH);
+        }
+        if (oldMode) {
+            chmod(dir.constData(), *oldMode);
+        }
+        if (oldLimit) {
+            setrlimit(RLIMIT_FSIZE, &*oldLimit);
+            sigaction(SIGXFSZ, &oldAction, nullptr);
+        }
     }
-    // One page: room for the old file, written after it, and nothing else.
-    return mount("tmpfs", dir, "tmpfs", 0, "size=4k") == 0;
-}
+    TroubleOver(const TroubleOver&) = delete;
+    TroubleOver& operator=(const TroubleOver&) = delete;
+
+    explicit operator bool() const { return staged; }
+
+private:
+    void asAUser(Trouble trouble)
+    {
+        if (trouble == Trouble::ReadOnly) {
+            struct stat status {};
+            if (stat(dir.constData(), &status) == 0 && chmod(dir.constData(), 0555) == 0) {
+                oldMode = status.st_mode & 07777;
+                staged = true;
+            }
+            return;
+        }
+        // Past the limit, here any byte, a write fails with EFBIG; the signal it also raises is
+        // ignored.
+        rlimit limit{};
+        struct sigaction ignore {};
+        ignore.sa_handler = SIG_IGN;
+        if (getrlimit(RLIMIT_FSIZE, &limit) == 0 && sigaction(SIGXFSZ, &ignore, &oldAction) == 0) {
+            oldLimit = limit;
+            limit.rlim_cur = 0;
+            staged = setrlimit(RLIMIT_FSIZE, &limit) == 0;
+        }
+    }
+
+    QByteArray dir;
+    bool staged = false;
+    bool mounted = false;
+    std::optional<mode_t> oldMode;
+    std::optional<rlimit> oldLimit;
+    struct sigaction oldAction {};
+};
 
 Q_DECLARE_METATYPE(Trouble)
 

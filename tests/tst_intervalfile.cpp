@@ -59,8 +59,9 @@ private:
     mode_t old;
 };
 
-// An ordinary user, as the program is run: nobody, whom the kernel holds to permission bits.
-constexpr uid_t theUser = 65534;
+// An ordinary user, as the program is run, whom the kernel holds to permission bits: nobody when
+// the tests run as root, else the one running them.
+const uid_t theUser = geteuid() == 0 ? 65534 : geteuid();
 
 // What a file is made as for that user: whose it is, its mode, and what it holds.
 struct Staged {
@@ -91,8 +92,9 @@ std::optional<qint64> asTheUser(Action action, const QString& path)
     const pid_t child = fork();
     if (child == 0) {
         ::close(report[0]);
-        if (setgroups(0, nullptr) != 0 || setresgid(theUser, theUser, theUser) != 0 ||
-            setresuid(theUser, theUser, theUser) != 0) {
+        if (geteuid() != theUser &&
+            (setgroups(0, nullptr) != 0 || setresgid(theUser, theUser, theUser) != 0 ||
+             setresuid(theUser, theUser, theUser) != 0)) {
             _exit(1);
         }
         const qint64 result =
@@ -584,17 +586,17 @@ void TstIntervalFile::failedWriteKeepsOldContent()
 {
     QFETCH(Trouble, trouble);
     const QByteArray old = "not an interval";
-    if (trouble == Trouble::ReadOnly) {
+    QVERIFY(writeBytes(config, old));
+    const TroubleOver over(trouble, dir->path());
+    if (!over) {
+        QSKIP("cannot stage the failure: as root, needs a private mount namespace");
+    }
+    if (!QFileInfo::exists(config)) { // hidden by a file system mounted over the folder
         QVERIFY(writeBytes(config, old));
     }
-    if (!putOver(trouble, dir->path())) {
-        QSKIP("needs a private mount namespace (root, single-threaded): cannot stage the failure");
-    }
-    if (trouble == Trouble::DiskFull) {
-        QVERIFY(writeBytes(config, old));
-    }
     if (trouble == Trouble::ReadOnly) {
-        QVERIFY(!QFile(config).open(QIODevice::Append)); // the folder really is read-only
+        // The folder really takes no new name.
+        QVERIFY(!QFile(dir->filePath(u"probe"_s)).open(QIODevice::WriteOnly));
     }
 
     QVERIFY(!write_txt(config, QString(4096, u'7')));
@@ -659,8 +661,8 @@ void TstIntervalFile::filesTheUserMayNotWrite()
     QFETCH(qint64, result);
     QFETCH(QByteArray, after);
     QFETCH(QByteArray, backupAfter);
-    if (geteuid() != 0) {
-        QSKIP("needs root, to stage files of two users and run as one of them");
+    if (geteuid() != 0 && (file.owner != theUser || (backup && backup->owner != theUser))) {
+        QSKIP("needs root, to stage a file of another user's");
     }
     // Anyone may add or remove names in it; nobody must also reach it.
     const QString shared = dir->filePath(u"shared"_s);
@@ -674,10 +676,11 @@ void TstIntervalFile::filesTheUserMayNotWrite()
     }
 
     QCOMPARE(asTheUser(action, path), std::optional(result));
-    // Root reads whatever the modes say.
-    QCOMPARE(bytesOf(path), after);
-    QCOMPARE(bytesOf(backupPath(path)), backupAfter);
     if (after == file.bytes) {
         QCOMPARE(modeOf(path), file.mode);
     }
+    // Root reads whatever the modes say; the user, as the owner, lets themself read first.
+    QCOMPARE(chmod(QFile::encodeName(path).constData(), modeOf(path) | S_IRUSR), 0);
+    QCOMPARE(bytesOf(path), after);
+    QCOMPARE(bytesOf(backupPath(path)), backupAfter);
 }

@@ -684,8 +684,9 @@ void TstMainWindow::setRest()
 void TstMainWindow::setRestWhenTheSaveFails()
 {
     startWith("60");
-    if (!putOver(Trouble::ReadOnly, dir->path())) {
-        QSKIP("needs a private mount namespace (root): cannot stage the failure");
+    const TroubleOver over(Trouble::ReadOnly, dir->path());
+    if (!over) {
+        QSKIP("cannot stage the failure: as root, needs a private mount namespace");
     }
     type(u"30"_s);
     press("enableButton");
