@@ -7,6 +7,7 @@ minimised or closed."""
 
 import faulthandler
 import os
+import pathlib
 import signal
 import subprocess
 import sys
@@ -694,8 +695,8 @@ class WhereEveryNewWindowGetsTheKeyboard(unittest.TestCase):
         desktop.x11.xdotool("key", "Return")
         time.sleep(1.2)
         desktop.x11.xdotool("key", "Return")
-        self.assertTrue(until(lambda: open(typed).read() == "still at work\n\n"),
-                        f"the terminal got {open(typed).read()!r}")
+        got = pathlib.Path(typed).read_text
+        self.assertTrue(until(lambda: got() == "still at work\n\n"), f"the terminal got {got()!r}")
         self.assertFalse(until(lambda: not desktop.shown(reminder), 1),
                          "a Return meant for the terminal dismissed it")
         self.assertTrue(seen_over_work(desktop, reminder, beside=fullscreen))
