@@ -130,6 +130,11 @@ ReminderDialog::ReminderDialog(qint64 minutes, QWidget* window, Clock clock)
 ReminderDialog::~ReminderDialog()
 {
     qApp->removeEventFilter(this);
+    // Its window goes first. A widget destroyed with its window still there reports the window's
+    // focus gone, which Qt passes on as the program's: an input method told so while the main
+    // window has the keyboard back takes it as no longer taking text, and hands the user's next
+    // keys on raw.
+    destroy();
 }
 
 void ReminderDialog::watchScreen(const QScreen* screen) const
