@@ -764,11 +764,18 @@ class WithAnInputMethod(unittest.TestCase):
         self.assertFalse(composition_drawn())
         self.assertEqual(BUS.text(field), "0")
 
-        # Dismissed: typing with pinyin in the field works as before.
+        # Dismissed: typing with pinyin in the field works as before, once the user sees that
+        # the click gave it the keyboard. Under load openbox can settle the reminder's going
+        # after the click and leave the keyboard with no window (X's PointerRoot), where the
+        # field shows no cursor and Qt none of its windows focused: the user clicks again.
         dismiss(program)
         self.assertTrue(until(lambda: not desktop.shown(reminder)))
-        desktop.x11.press(main, "field")
-        self.assertTrue(until(lambda: desktop.keyboard() == "Ostrevi"))
+
+        def clicked_into_the_field():
+            desktop.x11.press(main, "field")
+            return settles(lambda: getattr(desktop.x11.input_focus(), "id", None) == main.id, 2)
+        self.assertTrue(until(clicked_into_the_field, 20), "the field never got the keyboard")
+        self.assertEqual(desktop.keyboard(), "Ostrevi")
         desktop.x11.xdotool("key", "End")
         typing.switch_on()
         desktop.x11.xdotool("type", "--delay", "50", "nihao")
