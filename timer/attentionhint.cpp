@@ -37,8 +37,8 @@ void AttentionHint::ask()
 
 void AttentionHint::end()
 {
-    if (asked && x11::available()) {
-        x11::demandAttention(static_cast<quint32>(window->winId()), false);
+    if (asked && x11::available() && window->testAttribute(Qt::WA_WState_Created)) {
+        x11::demandAttention(static_cast<quint32>(window->internalWinId()), false);
     }
     asked = false;
 }
@@ -46,10 +46,16 @@ void AttentionHint::end()
 bool AttentionHint::nativeEventFilter(const QByteArray& eventType, void* message,
                                       qintptr* /*result*/)
 {
+    // Never made here: Qt takes the window's own away as it moves it off a screen that is going,
+    // and one made in the middle of that is made for a screen no longer there.
+    if (!asked || !window->testAttribute(Qt::WA_WState_Created)) {
+        return false;
+    }
     // sway reads the urgency only of a window it shows, and only as it changes: asked before
     // that, it is asked again as the compositor places the window, which it does as it shows it.
-    if (asked && x11::configured(eventType, message, static_cast<quint32>(window->winId()))) {
-        x11::demandAttention(static_cast<quint32>(window->winId()), true);
+    const auto id = static_cast<quint32>(window->internalWinId());
+    if (x11::configured(eventType, message, id)) {
+        x11::demandAttention(id, true);
     }
     return false;
 }

@@ -61,15 +61,28 @@ void TransientTie::untie()
     }
     QCoreApplication::instance()->removeNativeEventFilter(this);
     x11::watch(static_cast<quint32>(tiedTo->winId()), false);
-    x11::dropTransientFor(static_cast<quint32>(window->winId()));
-    window->windowHandle()->setTransientParent(nullptr);
+    // A window of its own is not made again to be untied: it has gone with the reminder, or
+    // for a moment as Qt moves it off a screen that is going, and Qt makes it again as it was.
+    const bool made = window->testAttribute(Qt::WA_WState_Created);
+    const auto id = static_cast<quint32>(window->internalWinId());
+    QWindow* handle = window->windowHandle();
+    if (made) {
+        x11::dropTransientFor(id);
+    }
+    if (handle) {
+        handle->setTransientParent(nullptr);
+    }
     tiedTo.reset();
     // A dialog, even one tied to nothing, is kept out of the task list by some window managers
     // (metacity, mutter): it becomes again what it was, and Qt writes its window type anew.
     // On the window, not the widget, which would hide and show it again to change its flags.
     window->overrideWindowFlags(untied);
-    window->windowHandle()->setFlags(untied);
-    x11::listInTaskList(static_cast<quint32>(window->winId()));
+    if (handle) {
+        handle->setFlags(untied);
+    }
+    if (made) {
+        x11::listInTaskList(id);
+    }
 }
 
 } // namespace ostrevi
