@@ -764,17 +764,16 @@ class WithAnInputMethod(unittest.TestCase):
         self.assertFalse(composition_drawn())
         self.assertEqual(BUS.text(field), "0")
 
-        # Dismissed: typing with pinyin in the field works as before, once the user sees that
-        # the click gave it the keyboard. Under load openbox can settle the reminder's going
-        # after the click and leave the keyboard with no window (X's PointerRoot), where the
-        # field shows no cursor and Qt none of its windows focused: the user clicks again.
+        # Dismissed: typing with pinyin in the field works as before, once a click has given
+        # it the keyboard. That is X's own word, held for a second, as a user sees the cursor
+        # there: under load openbox, settling the reminder's going late, can leave X's focus
+        # at PointerRoot while it holds the main window focused, and Qt then has none of its
+        # windows focused and fcitx5 nothing to compose for.
         dismiss(program)
         self.assertTrue(until(lambda: not desktop.shown(reminder)))
-
-        def clicked_into_the_field():
-            desktop.x11.press(main, "field")
-            return settles(lambda: getattr(desktop.x11.input_focus(), "id", None) == main.id, 2)
-        self.assertTrue(until(clicked_into_the_field, 20), "the field never got the keyboard")
+        desktop.x11.press(main, "field")
+        self.assertTrue(settles(lambda: getattr(desktop.x11.input_focus(), "id", None) == main.id,
+                                5), f"X gave the keyboard to {desktop.x11.input_focus()}")
         self.assertEqual(desktop.keyboard(), "Ostrevi")
         desktop.x11.xdotool("key", "End")
         typing.switch_on()
