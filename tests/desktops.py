@@ -801,8 +801,13 @@ class UnpluggableSway(Sway):
     and closing that window unplugs the output."""
 
     def __init__(self):
-        self.outer = Sway(extra_config=f"output HEADLESS-1 resolution {2 * WIDTH}x{HEIGHT}\n")
-        super().__init__(monitors=2, inside=self.outer.wayland)
+        # Tiled there, the output left would grow into the place of the one unplugged, as no
+        # monitor does: floating, each keeps the size it asks for.
+        self.outer = Sway(extra_config=f"output HEADLESS-1 resolution {2 * WIDTH}x{HEIGHT}\n"
+                          'for_window [app_id="wlroots"] floating enable, border none\n')
+        super().__init__(monitors=2, inside=self.outer.wayland,
+                         extra_config="".join(f"output WL-{i} resolution {WIDTH}x{HEIGHT}\n"
+                                              for i in (1, 2)))
         assert until(lambda: len(self.monitors()) == 2), "sway did not show two outputs"
 
     def unplug(self, monitor):

@@ -501,9 +501,9 @@ def drawn_whole(desktop, reminder):
     pixels where the end of its text stands, right of the middle, and in the button's label, at
     the bottom on the right. A reminder laid out for another screen was seen cut after 走走吧,
     with no button drawn."""
-    x, y, width, height = rect_of(desktop, reminder)
-
     def drawn():
+        # Read anew each time: a window manager may still be moving it.
+        x, y, width, height = rect_of(desktop, reminder)
         picture = desktop.screenshot()
 
         def dark_in(left, top, right, bottom):
