@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: MIT
 #include "app/mainwindow.h"
 
+#include "app/focusrecovery.h"
 #include "settings/interval.h"
 #include "timer/breakreminder.h"
 #include "timer/reminderdialog.h"
@@ -117,6 +118,8 @@ MainWindow::MainWindow(const Clock& clock, const QString& configPath, QWidget* p
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         move(screen->geometry().topLeft() + windowOrigin(screen->size(), windowSize));
     }
+
+    new FocusRecovery(this);
 
     // Creation order is stacking order: a later widget lies above an earlier one.
     place(new QLabel(u"工作时间: "_s, this), "workTimeLabel", 50, 50);

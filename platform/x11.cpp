@@ -376,6 +376,38 @@ bool configured(const QByteArray& eventType, const void* event, quint32 window)
            reinterpret_cast<const xcb_configure_notify_event_t*>(generic)->window == window;
 }
 
+bool focusedByPointer(const QByteArray& eventType, const void* event, quint32 window)
+{
+    const xcb_generic_event_t* generic = xcbEvent(eventType, event);
+    if (!generic || typeOf(generic) != XCB_FOCUS_IN) {
+        return false;
+    }
+    const auto* focus = reinterpret_cast<const xcb_focus_in_event_t*>(generic);
+    return focus->event == window && focus->detail == XCB_NOTIFY_DETAIL_POINTER;
+}
+
+bool activeWindowChanged(const QByteArray& eventType, const void* event)
+{
+    const xcb_generic_event_t* generic = xcbEvent(eventType, event);
+    xcb_connection_t* x = connection();
+    if (!generic || !x || typeOf(generic) != XCB_PROPERTY_NOTIFY) {
+        return false;
+    }
+    const auto* change = reinterpret_cast<const xcb_property_notify_event_t*>(generic);
+    return change->window == root(x) && change->atom == atom(x, Atom::NetActiveWindow);
+}
+
+bool keyboardAtTheRoot()
+{
+    xcb_connection_t* x = connection();
+    if (!x) {
+        return false;
+    }
+    const auto focus = owned(xcb_get_input_focus_reply(x, xcb_get_input_focus(x), nullptr));
+    return focus && (focus->focus == XCB_INPUT_FOCUS_POINTER_ROOT || focus->focus == XCB_NONE ||
+                     focus->focus == root(x));
+}
+
 void deiconify(quint32 window)
 {
     if (xcb_connection_t* x = connection()) {

@@ -78,6 +78,18 @@ bool iconified(const QByteArray& eventType, const void* event, quint32 window);
 // Whether a native event is the window's being placed or sized by the X server or the window
 // manager (a ConfigureNotify, real or synthetic).
 bool configured(const QByteArray& eventType, const void* event, quint32 window);
+// Whether a native event tells window it has the keyboard only because the pointer is in it: a
+// FocusIn of detail NotifyPointer, which X sends while its focus is at PointerRoot or the root,
+// and which Qt does not take as the window's having the keyboard.
+bool focusedByPointer(const QByteArray& eventType, const void* event, quint32 window);
+
+// Whether a native event is a change of the window the window manager says has the keyboard.
+bool activeWindowChanged(const QByteArray& eventType, const void* event);
+
+// Whether X's keyboard focus is on no window of a program's: at PointerRoot, on the root or
+// nowhere.
+bool keyboardAtTheRoot();
+
 // Asks the window manager to show an iconified window again, the ICCCM way: by mapping it.
 void deiconify(quint32 window);
 

@@ -766,9 +766,9 @@ class WithAnInputMethod(unittest.TestCase):
 
         # Dismissed: typing with pinyin in the field works as before, once a click has given
         # it the keyboard. That is X's own word, held for a second, as a user sees the cursor
-        # there: under load openbox, settling the reminder's going late, can leave X's focus
-        # at PointerRoot while it holds the main window focused, and Qt then has none of its
-        # windows focused and fcitx5 nothing to compose for.
+        # there: under load X's focus was seen to fall to PointerRoot while openbox held the
+        # main window active, with Qt then having none of its windows focused and fcitx5
+        # nothing to compose for, until the window asked openbox for the keyboard again.
         dismiss(program)
         self.assertTrue(until(lambda: not desktop.shown(reminder)))
         desktop.x11.press(main, "field")
