@@ -474,13 +474,18 @@ void demandAttention(quint32 window, bool on)
     xcb_change_property(x, XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_HINTS, XCB_ATOM_WM_HINTS, 32,
                         static_cast<uint32_t>(hints.size()), hints.data());
 
-    // EWMH's: asked of the window manager once it has the window; before it is mapped,
-    // written where the window manager reads it as it takes the window on, and where Qt keeps
-    // it as it maps the window.
+    // EWMH's: asked of the window manager once it has the window, minimised and unmapped too;
+    // before it is first mapped, written where the window manager reads it as it takes the
+    // window on, and where Qt keeps it as it maps the window. Written while the window manager
+    // has it, it would put back what the window manager had just taken off: kwin's hidden
+    // state, on a reminder it had minimised and was showing again.
     const quint32 demands = atom(x, Atom::NetWmStateDemandsAttention);
     const auto attributes =
         owned(xcb_get_window_attributes_reply(x, xcb_get_window_attributes(x, window), nullptr));
-    if (attributes && attributes->map_state != XCB_MAP_STATE_UNMAPPED) {
+    const std::vector<quint32> wmState = Property(x, window, atom(x, Atom::WmState)).values();
+    constexpr quint32 withdrawnState = 0;
+    const bool managed = !wmState.empty() && wmState.front() != withdrawnState;
+    if (managed || (attributes && attributes->map_state != XCB_MAP_STATE_UNMAPPED)) {
         constexpr quint32 add = 1;
         constexpr quint32 remove = 0;
         constexpr quint32 fromAnApplication = 1;

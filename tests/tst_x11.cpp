@@ -42,7 +42,7 @@ xcb_property_notify_event_t propertyChange(quint32 window, quint32 name)
     return event;
 }
 
-enum class Request { Activate, ListInTaskList };
+enum class Request { Activate, ListInTaskList, DemandAttentionOfAnIconicWindow };
 
 } // namespace
 
@@ -377,6 +377,11 @@ void TstX11::asksTheWindowManager_data()
     QTest::newRow("list in the task list")
         << Request::ListInTaskList << u"_NET_WM_STATE"_s
         << QStringList{u"0"_s, u"_NET_WM_STATE_SKIP_TASKBAR"_s, u"0"_s, u"1"_s, u"0"_s};
+    // Minimised, and so unmapped, the window is the window manager's still: its state is
+    // asked of it, not written over what it keeps there.
+    QTest::newRow("demand attention of an iconic window")
+        << Request::DemandAttentionOfAnIconicWindow << u"_NET_WM_STATE"_s
+        << QStringList{u"1"_s, u"_NET_WM_STATE_DEMANDS_ATTENTION"_s, u"0"_s, u"1"_s, u"0"_s};
 }
 
 void TstX11::asksTheWindowManager()
@@ -389,10 +394,19 @@ void TstX11::asksTheWindowManager()
     QVERIFY(!owned(xcb_request_check(
         x, xcb_change_window_attributes_checked(x, root, XCB_CW_EVENT_MASK, &redirect))));
     const quint32 window = newWindow();
-    if (request == Request::Activate) {
+    const quint32 hidden = atom("_NET_WM_STATE_HIDDEN");
+    switch (request) {
+    case Request::Activate:
         x11::activate(window);
-    } else {
+        break;
+    case Request::ListInTaskList:
         x11::listInTaskList(window);
+        break;
+    case Request::DemandAttentionOfAnIconicWindow:
+        setProperty(window, atom("WM_STATE"), atom("WM_STATE"), {3, 0});
+        setProperty(window, atom("_NET_WM_STATE"), XCB_ATOM_ATOM, {hidden});
+        x11::demandAttention(window, true);
+        break;
     }
     std::optional<xcb_client_message_event_t> asked;
     pollfd wait{xcb_get_file_descriptor(x), POLLIN, 0};
@@ -413,6 +427,16 @@ void TstX11::asksTheWindowManager()
     QCOMPARE(asked->type, atom(type.toLatin1().constData()));
     QCOMPARE(asked->window, window);
     QCOMPARE(asked->format, uint8_t{32});
+    if (request == Request::DemandAttentionOfAnIconicWindow) {
+        const auto states = owned(xcb_get_property_reply(
+            x, xcb_get_property(x, 0, window, atom("_NET_WM_STATE"), XCB_ATOM_ATOM, 0, 32),
+            nullptr));
+        QVERIFY(states);
+        const auto* values = static_cast<const quint32*>(xcb_get_property_value(states.get()));
+        QCOMPARE(
+            std::vector<quint32>(values, values + xcb_get_property_value_length(states.get()) / 4),
+            std::vector<quint32>{hidden});
+    }
     for (int i = 0; i < 5; ++i) {
         bool number = false;
         const quint32 value = data[i].toUInt(&number);
