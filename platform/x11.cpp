@@ -480,9 +480,11 @@ void demandAttention(quint32 window, bool on)
     // has it, it would put back what the window manager had just taken off: kwin's hidden
     // state, on a reminder it had minimised and was showing again.
     const quint32 demands = atom(x, Atom::NetWmStateDemandsAttention);
-    const auto attributes =
-        owned(xcb_get_window_attributes_reply(x, xcb_get_window_attributes(x, window), nullptr));
-    const std::vector<quint32> wmState = Property(x, window, atom(x, Atom::WmState)).values();
+    // Both asked for at once: one round trip, as this runs again each time the window is placed.
+    const xcb_get_window_attributes_cookie_t mapping = xcb_get_window_attributes(x, window);
+    const Property wmStateProperty(x, window, atom(x, Atom::WmState));
+    const auto attributes = owned(xcb_get_window_attributes_reply(x, mapping, nullptr));
+    const std::vector<quint32> wmState = wmStateProperty.values();
     constexpr quint32 withdrawnState = 0;
     const bool managed = !wmState.empty() && wmState.front() != withdrawnState;
     if (managed || (attributes && attributes->map_state != XCB_MAP_STATE_UNMAPPED)) {
