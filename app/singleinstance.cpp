@@ -39,7 +39,7 @@ QString identity(const QString& configPath)
 // rests on this program's own rule, not on what one version of Qt happens to check.
 std::optional<QString> runtimeFolder()
 {
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
     struct stat status {};
     if (!QDir::isAbsolutePath(folder) ||
         lstat(QFile::encodeName(folder).constData(), &status) != 0 || !S_ISDIR(status.st_mode) ||

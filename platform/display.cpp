@@ -56,7 +56,7 @@ std::optional<QString> whyNoWayland()
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
     if (static_cast<std::size_t>(encoded.size()) < sizeof(address.sun_path)) {
-        std::copy(encoded.begin(), encoded.end(), address.sun_path);
+        std::ranges::copy(encoded, address.sun_path);
         const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
         const bool answered = fd >= 0 && ::connect(fd, reinterpret_cast<const sockaddr*>(&address),
                                                    sizeof(address)) == 0;

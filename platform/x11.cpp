@@ -134,7 +134,7 @@ public:
             return {};
         }
         const auto* first = static_cast<const quint32*>(xcb_get_property_value(reply.get()));
-        return {first, first + xcb_get_property_value_length(reply.get()) / 4};
+        return {first, first + (xcb_get_property_value_length(reply.get()) / 4)};
     }
 
 private:
@@ -144,7 +144,7 @@ private:
 
 bool contains(const std::vector<quint32>& values, quint32 value)
 {
-    return std::find(values.begin(), values.end(), value) != values.end();
+    return std::ranges::count(values, value) != 0;
 }
 
 bool iconicState(const std::vector<quint32>& wmState)
@@ -169,7 +169,7 @@ void askTheWindowManager(xcb_connection_t* x, quint32 window, quint32 type,
     message.format = 32;
     message.window = window;
     message.type = type;
-    std::copy(data.begin(), data.end(), message.data.data32);
+    std::ranges::copy(data, message.data.data32);
     xcb_send_event(x, 0, root(x),
                    XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
                    reinterpret_cast<const char*>(&message));
@@ -267,7 +267,7 @@ bool ours(quint32 window)
 {
     const QWindowList windows = QGuiApplication::allWindows();
     // Not the other programs' windows Qt holds to tie one of this program's to.
-    return std::any_of(windows.begin(), windows.end(), [window](const QWindow* mine) {
+    return std::ranges::any_of(windows, [window](const QWindow* mine) {
         return mine->handle() && mine->type() != Qt::ForeignWindow && mine->winId() == window;
     });
 }
@@ -291,7 +291,8 @@ Shown shown(quint32 window)
     const auto states = netWmState.values();
     const bool onScreen =
         !contains(states, atom(x, Atom::NetWmStateHidden)) && !iconicState(wmState.values());
-    return {onScreen, onScreen && contains(states, atom(x, Atom::NetWmStateFullscreen))};
+    return {.onScreen = onScreen,
+            .fullscreen = onScreen && contains(states, atom(x, Atom::NetWmStateFullscreen))};
 }
 
 } // namespace

@@ -25,7 +25,7 @@ std::optional<qint64> parseInterval(QStringView text)
 {
     // By code point, so that digits outside the Basic Multilingual Plane count as one character.
     const QList<uint> chars = text.toUcs4();
-    auto first = std::find_if_not(chars.begin(), chars.end(), isSpace);
+    auto first = std::ranges::find_if_not(chars, isSpace);
     auto last = std::find_if_not(chars.rbegin(), std::make_reverse_iterator(first), isSpace).base();
 
     bool negative = false;

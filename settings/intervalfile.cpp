@@ -142,7 +142,7 @@ struct Content {
 
 std::optional<Content> readContent(QFile& file)
 {
-    Content content{file.read(readLimit + 1)};
+    Content content{.bytes = file.read(readLimit + 1)};
     if (file.error() != QFileDevice::NoError) {
         return std::nullopt;
     }

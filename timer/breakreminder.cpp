@@ -86,7 +86,7 @@ void message(const std::shared_ptr<BreakReminder::Shared>& shared, quint64 id, q
             return; // the program is ending: there is no one left to remind
         }
         dismissed = shared->waiting[id].get_future();
-        shared->post({BreakReminder::Shared::Kind::Due, id, minutes});
+        shared->post({.kind = BreakReminder::Shared::Kind::Due, .id = id, .minutes = minutes});
     }
     dismissed.wait();
     if (shared->pause) {
@@ -101,7 +101,7 @@ void message(const std::shared_ptr<BreakReminder::Shared>& shared, quint64 id, q
         shared->rest_flag += reminderRepeat;
     }
     if (shared->host) {
-        shared->post({BreakReminder::Shared::Kind::Raised, id, 0});
+        shared->post({.kind = BreakReminder::Shared::Kind::Raised, .id = id, .minutes = 0});
     }
 }
 

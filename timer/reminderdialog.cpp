@@ -157,9 +157,8 @@ void ReminderDialog::moveEvent(QMoveEvent* event)
     // themselves, after the program has heard of it, and not always whole onto it.
     const QRect frame = frameGeometry();
     const QList<QScreen*> screens = QGuiApplication::screens();
-    const bool whole = std::any_of(screens.begin(), screens.end(), [frame](const QScreen* screen) {
-        return screen->geometry().contains(frame);
-    });
+    const bool whole = std::ranges::any_of(
+        screens, [frame](const QScreen* screen) { return screen->geometry().contains(frame); });
     if (!whole && isVisible() && clock.now() - screensChanged < settleSeconds) {
         placeAgain.start();
     }
@@ -230,7 +229,9 @@ void ReminderDialog::place()
     QList<ScreenArea> areas;
     areas.reserve(screens.size());
     for (const QScreen* screen : screens) {
-        areas.append({screen->geometry(), screen->availableGeometry(), screen->devicePixelRatio()});
+        areas.append({.geometry = screen->geometry(),
+                      .available = screen->availableGeometry(),
+                      .scale = screen->devicePixelRatio()});
     }
     const auto inUse = workIn && !x11::ours(workIn) ? x11::geometry(workIn) : std::nullopt;
     const std::optional<Aim> aim = aimFor(areas, inUse, parentWidget()->frameGeometry());

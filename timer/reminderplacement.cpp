@@ -35,7 +35,7 @@ qsizetype nearestScreen(const QList<ScreenArea>& screens, QPoint point)
 // The screen a point of the display server's is on; nothing off every screen.
 std::optional<qsizetype> screenOfServerPoint(const QList<ScreenArea>& screens, QPoint point)
 {
-    const auto found = std::find_if(screens.begin(), screens.end(), [point](const auto& screen) {
+    const auto found = std::ranges::find_if(screens, [point](const auto& screen) {
         const QRect geometry = screen.geometry;
         return QRect(geometry.topLeft(), (QSizeF(geometry.size()) * screen.scale).toSize())
             .contains(point);
@@ -85,9 +85,9 @@ std::optional<Aim> aimFor(const QList<ScreenArea>& screens, std::optional<QRect>
     const qsizetype own = nearestScreen(screens, mainFrame.center());
     const auto there = inUse ? screenOfServerPoint(screens, inUse->center()) : std::nullopt;
     if (there && *there != own) {
-        return Aim{*there, screens[*there].available.center()};
+        return Aim{.screen = *there, .centre = screens[*there].available.center()};
     }
-    return Aim{own, mainFrame.center()};
+    return Aim{.screen = own, .centre = mainFrame.center()};
 }
 
 QPoint placedWithin(QRect area, QPoint centre, QSize size)

@@ -96,7 +96,7 @@ void ReminderSound::play()
     // have changed it since.
     QStringList kdeglobals = QStandardPaths::locateAll(QStandardPaths::GenericConfigLocation,
                                                        QStringLiteral("kdeglobals"));
-    std::reverse(kdeglobals.begin(), kdeglobals.end());
+    std::ranges::reverse(kdeglobals);
     const EventSounds sounds = EventSounds::chosen(qEnvironmentVariable("XDG_CURRENT_DESKTOP"),
                                                    XSettings::read(x11::xsettings()), kdeglobals);
     if (!sounds.enabled) {

@@ -26,8 +26,8 @@ QString formatElapsed(double elap)
     char16_t* const end = text.data() + text.size();
     char16_t* first = end;
     const auto twoDigits = [&first](qint64 value) {
-        *--first = static_cast<char16_t>(u'0' + value % 10);
-        *--first = static_cast<char16_t>(u'0' + value / 10);
+        *--first = static_cast<char16_t>(u'0' + (value % 10));
+        *--first = static_cast<char16_t>(u'0' + (value / 10));
     };
     twoDigits(total % 60);
     *--first = u':';
@@ -35,7 +35,7 @@ QString formatElapsed(double elap)
     *--first = u':';
     qint64 hours = total / 3600;
     do {
-        *--first = static_cast<char16_t>(u'0' + hours % 10);
+        *--first = static_cast<char16_t>(u'0' + (hours % 10));
         hours /= 10;
     } while (hours > 0);
     if (end - first < 8) {
