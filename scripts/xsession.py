@@ -10,6 +10,7 @@ import shutil
 import subprocess
 import tempfile
 import time
+import types
 
 from PIL import Image
 from Xlib import X, Xatom, display, error, protocol
@@ -276,6 +277,14 @@ class AccessibilityBus:
         gi.require_version("Atspi", "2.0")
         from gi.repository import Atspi
         self.atspi = Atspi
+        # What is looked for is the role itself, as a screen reader goes by it: its display name
+        # is at-spi2's to change, and 2.50 renamed "push button" "button" (PUSH_BUTTON, BUTTON:
+        # one value under two names).
+        self.role = types.SimpleNamespace(
+            button=getattr(Atspi.Role, "BUTTON", None) or Atspi.Role.PUSH_BUTTON,
+            frame=Atspi.Role.FRAME, label=Atspi.Role.LABEL, text=Atspi.Role.TEXT,
+            notification=Atspi.Role.NOTIFICATION, popup_menu=Atspi.Role.POPUP_MENU,
+            menu_item=Atspi.Role.MENU_ITEM)
 
     def _launcher_ready(self):
         reply = subprocess.run(
@@ -311,7 +320,7 @@ class AccessibilityBus:
             child = node.get_child_at_index(i)
             if child is None:
                 continue
-            if child.get_role_name() == role and (name is None or child.get_name() == name):
+            if child.get_role() == role and (name is None or child.get_name() == name):
                 found.append(child)
             found.extend(self.find(child, role, name))
         return found
@@ -323,7 +332,7 @@ class AccessibilityBus:
             if found:
                 return found[0]
             time.sleep(0.1)
-        raise AssertionError(f"no accessible {role} {name!r} within {timeout} s")
+        raise AssertionError(f"no accessible {role.value_nick} {name!r} within {timeout} s")
 
     def shown_by(self, action, role, timeout=20):
         """The accessible with this role that action brings up, told as a screen reader is
@@ -339,12 +348,12 @@ class AccessibilityBus:
             while time.monotonic() < deadline:
                 GLib.MainContext.default().iteration(False)
                 for source in shown:
-                    if source.get_role_name() == role:
+                    if source.get_role() == role:
                         return source
                 time.sleep(0.01)
         finally:
             listener.deregister("object:state-changed:showing")
-        raise AssertionError(f"no accessible {role} came up within {timeout} s")
+        raise AssertionError(f"no accessible {role.value_nick} came up within {timeout} s")
 
     def centre(self, accessible):
         extents = accessible.get_extents(self.atspi.CoordType.SCREEN)

@@ -553,6 +553,18 @@ class GnomeShell(MutterOnWayland):
             os.rmdir(self.unit)
 
 
+# KWin's windows and the one with the keyboard, in the words of KWin 6's scripting
+# (windowList, activeWindow) and of KWin 5's (clientList, activeClient) alike.
+KWIN_WINDOWS = """\
+function windows() {
+  return workspace.windowList ? workspace.windowList() : workspace.clientList();
+}
+function active() {
+  return "activeWindow" in workspace ? workspace.activeWindow : workspace.activeClient;
+}
+"""
+
+
 class KWin(Desktop):
     """KDE Plasma's compositor, headless, with its Xwayland. Its own view comes from KWin
     scripts run over D-Bus, its screenshots from its ScreenShot2 interface."""
@@ -604,7 +616,7 @@ class KWin(Desktop):
         mark = f"OSTREVI{self.scripts}|"
         path = os.path.join(self.runtime, f"probe{self.scripts}.js")
         with open(path, "w") as file:
-            file.write(f"function say(text) {{ print({mark!r} + text); }}\n{body}\n")
+            file.write(f"function say(text) {{ print({mark!r} + text); }}\n{KWIN_WINDOWS}{body}\n")
 
         def kwin(method, *args):
             subprocess.run(["dbus-send", "--session", "--print-reply", "--dest=org.kde.KWin",
@@ -621,7 +633,7 @@ class KWin(Desktop):
         return [line for line in said() if line != "end"]
 
     def stacking(self):
-        return self.script("for (const c of workspace.clientList().sort("
+        return self.script("for (const c of windows().sort("
                            "(a, b) => a.stackingOrder - b.stackingOrder)) say(c.caption);"
                            " say('end');")
 
@@ -637,12 +649,12 @@ class KWin(Desktop):
             title = self.x11.title(window)
         except Exception:  # gone
             return False
-        said = self.script(f"for (const c of workspace.clientList()) if (c.caption == {title!r})"
+        said = self.script(f"for (const c of windows()) if (c.caption == {title!r})"
                            " say(c.demandsAttention); say('end');")
         return said == ["true"]
 
     def keyboard(self):
-        said = self.script("say(workspace.activeClient ? workspace.activeClient.caption : '');"
+        said = self.script("say(active() ? active().caption : '');"
                            " say('end');")
         return said[0] if said else None
 

@@ -67,14 +67,14 @@ def seen_over_work(desktop, reminder, beside=True):
 def press(program, name):
     """A press of one of the program's buttons made through the accessibility bus, as a
     screen reader makes it: the user's keyboard and pointer stay where they are."""
-    BUS.atspi.Action.do_action(BUS.wait_for(BUS.application(program), "push button", name), 0)
+    BUS.atspi.Action.do_action(BUS.wait_for(BUS.application(program), BUS.role.button, name), 0)
 
 
 def dismiss(program):
     """A press of the reminder's one button, whose text is Qt's: 确定, with a key to it under
     GNOME."""
-    reminder = BUS.wait_for(BUS.application(program), "notification", "休息提醒")
-    (button,) = BUS.find(reminder, "push button")
+    reminder = BUS.wait_for(BUS.application(program), BUS.role.notification, "休息提醒")
+    (button,) = BUS.find(reminder, BUS.role.button)
     BUS.atspi.Action.do_action(button, 0)
 
 
@@ -111,7 +111,7 @@ class OverAFullscreenWindow(unittest.TestCase):
         program = Program(EXECUTABLE, desktop, BUS, config=b"0")
         self.addCleanup(program.close)
         main = desktop.x11.wait_for_window("Ostrevi")
-        BUS.wait_for(BUS.application(program), "frame", "Ostrevi")
+        BUS.wait_for(BUS.application(program), BUS.role.frame, "Ostrevi")
         desktop.focus(work)
 
         # Switched on with the interval of 0 and started: the reminder comes at once, while
@@ -200,7 +200,7 @@ class OverAFullscreenWaylandWindow(unittest.TestCase):
         self.addCleanup(program.close)
         main = desktop.x11.wait_for_window("Ostrevi")
         app = BUS.application(program)
-        BUS.wait_for(app, "frame", "Ostrevi")
+        BUS.wait_for(app, BUS.role.frame, "Ostrevi")
         desktop.wayland_window("work", WORK, self.state)
 
         # Switched on with the interval of 0 and started through the accessibility bus, which
@@ -214,8 +214,8 @@ class OverAFullscreenWaylandWindow(unittest.TestCase):
                             f"not over the Wayland window in {desktop.name}'s own view")
         self.assertEqual(desktop.keyboard(), in_use)
         # Its text and button are there for a screen reader, and so is its title.
-        alert = BUS.wait_for(app, "notification", "休息提醒")
-        self.assertEqual(len(BUS.find(alert, "push button")), 1)
+        alert = BUS.wait_for(app, BUS.role.notification, "休息提醒")
+        self.assertEqual(len(BUS.find(alert, BUS.role.button)), 1)
         self.assertEqual(desktop.x11.title(reminder), "休息提醒")
         # Beside it, the window in use shows only when that is fullscreen: a maximised one may
         # be under the main window, and the reminder over that.
@@ -287,7 +287,7 @@ class MarkedForAttention(unittest.TestCase):
         program = Program(EXECUTABLE, desktop, BUS, config=b"0")
         self.addCleanup(program.close)
         main = desktop.x11.wait_for_window("Ostrevi")
-        BUS.wait_for(BUS.application(program), "frame", "Ostrevi")
+        BUS.wait_for(BUS.application(program), BUS.role.frame, "Ostrevi")
         desktop.focus(work)
 
         press(program, "开启提醒")
@@ -522,7 +522,7 @@ class WhenTheScreensChange(unittest.TestCase):
         program = Program(EXECUTABLE, desktop, BUS, config=b"0", env=env)
         self.addCleanup(program.close)
         main = desktop.x11.wait_for_window("Ostrevi")
-        BUS.wait_for(BUS.application(program), "frame", "Ostrevi")
+        BUS.wait_for(BUS.application(program), BUS.role.frame, "Ostrevi")
         return program, main
 
     def remind(self, desktop, program):
@@ -538,8 +538,8 @@ class WhenTheScreensChange(unittest.TestCase):
         """A click on its button where the screen shows it: where the accessibility bus has the
         button within the reminder, whose pixels it counts in Qt's terms, on the reminder as X11
         has it."""
-        alert = BUS.wait_for(BUS.application(program), "notification", "休息提醒")
-        (button,) = BUS.find(alert, "push button")
+        alert = BUS.wait_for(BUS.application(program), BUS.role.notification, "休息提醒")
+        (button,) = BUS.find(alert, BUS.role.button)
         within = BUS.atspi.CoordType.WINDOW
         outer, inner = alert.get_extents(within), button.get_extents(within)
         x, y, width, height = rect_of(desktop, reminder)
@@ -682,7 +682,7 @@ class WhereEveryNewWindowGetsTheKeyboard(unittest.TestCase):
         program = Program(EXECUTABLE, desktop, BUS, config=b"0")
         self.addCleanup(program.close)
         desktop.x11.wait_for_window("Ostrevi")
-        BUS.wait_for(BUS.application(program), "frame", "Ostrevi")
+        BUS.wait_for(BUS.application(program), BUS.role.frame, "Ostrevi")
         desktop.focus(work)
 
         press(program, "开启提醒")
@@ -721,8 +721,8 @@ class WithAnInputMethod(unittest.TestCase):
         program = Program(EXECUTABLE, desktop, BUS, config=b"0", env={"QT_IM_MODULE": "fcitx"})
         self.addCleanup(program.close)
         main = desktop.x11.wait_for_window("Ostrevi")
-        frame = BUS.wait_for(BUS.application(program), "frame", "Ostrevi")
-        (field,) = [f for f in BUS.find(frame, "text") if f.get_name() != "工作时间"]
+        frame = BUS.wait_for(BUS.application(program), BUS.role.frame, "Ostrevi")
+        (field,) = [f for f in BUS.find(frame, BUS.role.text) if f.get_name() != "工作时间"]
         desktop.x11.press(main, "field")
         self.assertTrue(until(lambda: desktop.keyboard() == "Ostrevi"))
         typing.switch_on()
@@ -805,7 +805,7 @@ class HeardAsItAppears(unittest.TestCase):
         self.addCleanup(program.process.stderr.close)
         self.addCleanup(program.close)
         main = desktop.x11.wait_for_window("Ostrevi")
-        BUS.wait_for(BUS.application(program), "frame", "Ostrevi")
+        BUS.wait_for(BUS.application(program), BUS.role.frame, "Ostrevi")
         desktop.focus(work)
         press(program, "开启提醒")
         press(program, "开始工作")
@@ -874,14 +874,14 @@ class ByKeyboardAlone(unittest.TestCase):
         main = desktop.x11.wait_for_window("Ostrevi")
         self.assertTrue(until(lambda: desktop.keyboard() == "Ostrevi"))
         app = BUS.application(program)
-        frame = BUS.wait_for(app, "frame", "Ostrevi")
+        frame = BUS.wait_for(app, BUS.role.frame, "Ostrevi")
 
         # Return in the field applies it, and saves it as typed; the keyboard starts there.
         self.key("ctrl+a")
         desktop.x11.xdotool("type", "00")
         self.key("Return")
         self.assertTrue(until(lambda: program.config() == b"00"))
-        BUS.wait_for(frame, "label", "已开启")
+        BUS.wait_for(frame, BUS.role.label, "已开启")
 
         # Return on 开始工作 presses it, and with the interval of 0 the reminder comes at once,
         # leaving the keyboard where it was.
@@ -892,7 +892,7 @@ class ByKeyboardAlone(unittest.TestCase):
         # A key in the main window brings it forward with the keyboard, and changes nothing.
         self.key("7")
         self.assertTrue(until(lambda: desktop.keyboard() == "休息提醒"))
-        self.assertIn("00", [BUS.text(field) for field in BUS.find(frame, "text")])
+        self.assertIn("00", [BUS.text(field) for field in BUS.find(frame, BUS.role.text)])
         # Once the keyboard has been quiet for a second, Return dismisses it.
         time.sleep(1.2)
         self.key("Return")
@@ -934,7 +934,7 @@ class HeardByAScreenReader(unittest.TestCase):
         work = work_on(desktop)
         program = Program(EXECUTABLE, desktop, BUS, config=b"0")
         self.addCleanup(program.close)
-        BUS.wait_for(BUS.application(program), "frame", "Ostrevi")
+        BUS.wait_for(BUS.application(program), BUS.role.frame, "Ostrevi")
         desktop.focus(work)
 
         press(program, "开启提醒")
@@ -948,8 +948,8 @@ class HeardByAScreenReader(unittest.TestCase):
         self.assertTrue(any("休息提醒" in text for text in said), said)
 
         # Its button is there to be found and pressed, named.
-        alert = BUS.wait_for(BUS.application(program), "notification", "休息提醒")
-        (button,) = BUS.find(alert, "push button")
+        alert = BUS.wait_for(BUS.application(program), BUS.role.notification, "休息提醒")
+        (button,) = BUS.find(alert, BUS.role.button)
         self.assertTrue(button.get_name().startswith("确定"), button.get_name())
         return reminder
 

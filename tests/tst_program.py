@@ -154,18 +154,18 @@ class ScreenReader(OnADesktop):
 
     def test_tree_and_press(self):
         app = self.bus.application(self.program)
-        frame = self.bus.wait_for(app, "frame", "Ostrevi")
-        fields = {field.get_name(): field for field in self.bus.find(frame, "text")}
+        frame = self.bus.wait_for(app, self.bus.role.frame, "Ostrevi")
+        fields = {field.get_name(): field for field in self.bus.find(frame, self.bus.role.text)}
         self.assertIn("提醒时间（分钟）: ", fields)
         self.assertEqual(self.bus.text(fields["提醒时间（分钟）: "]), "60")
         display = fields["工作时间"]
         self.assertEqual(self.bus.text(display), "00:00:00")
-        buttons = [b.get_name() for b in self.bus.find(frame, "push button")]
+        buttons = [b.get_name() for b in self.bus.find(frame, self.bus.role.button)]
         self.assertEqual(sorted(buttons), sorted(["开始工作", "起来走走", "开启提醒"]))
-        labels = [label.get_name() for label in self.bus.find(frame, "label")]
+        labels = [label.get_name() for label in self.bus.find(frame, self.bus.role.label)]
         self.assertIn("工作时间: ", labels)
 
-        (start,) = self.bus.find(frame, "push button", "开始工作")
+        (start,) = self.bus.find(frame, self.bus.role.button, "开始工作")
         action = self.bus.atspi.Action
         names = [action.get_action_name(start, i) for i in range(action.get_n_actions(start))]
         action.do_action(start, names.index("Press"))
@@ -173,7 +173,7 @@ class ScreenReader(OnADesktop):
         while self.bus.text(display) == "00:00:00":
             self.assertLess(time.monotonic(), deadline, "the display did not start")
             time.sleep(0.1)
-        self.assertIn("工作中", [label.get_name() for label in self.bus.find(frame, "label")])
+        self.assertIn("工作中", [label.get_name() for label in self.bus.find(frame, self.bus.role.label)])
 
 
 class AScreenReadersPressWhileAReminderIsUp(OnADesktop):
@@ -191,22 +191,22 @@ class AScreenReadersPressWhileAReminderIsUp(OnADesktop):
                             "ASAN_OPTIONS": f"{sanitizer}:verify_asan_link_order=0"})
 
     def do(self, button):
-        self.bus.atspi.Action.do_action(self.bus.wait_for(self.frame, "push button", button), 0)
+        self.bus.atspi.Action.do_action(self.bus.wait_for(self.frame, self.bus.role.button, button), 0)
 
     def type(self, text):
-        (field,) = [f for f in self.bus.find(self.frame, "text") if f.get_name() != "工作时间"]
+        (field,) = [f for f in self.bus.find(self.frame, self.bus.role.text) if f.get_name() != "工作时间"]
         self.bus.atspi.EditableText.set_text_contents(field, text)
 
     def reminder(self, minutes, timeout):
         """The reminder, which must come within timeout seconds and name these minutes."""
-        alert = self.bus.wait_for(self.bus.application(self.program), "notification",
+        alert = self.bus.wait_for(self.bus.application(self.program), self.bus.role.notification,
                                   timeout=timeout)
-        texts = [self.bus.text(label) for label in self.bus.find(alert, "label")]
+        texts = [self.bus.text(label) for label in self.bus.find(alert, self.bus.role.label)]
         self.assertIn(f"你已经工作了{minutes}分钟啦，快起来走走吧~~", texts)
         return alert
 
     def dismiss(self, alert):
-        (ok,) = self.bus.find(alert, "push button")
+        (ok,) = self.bus.find(alert, self.bus.role.button)
         self.bus.atspi.Action.do_action(ok, 0)
         deadline = time.monotonic() + 10
         while self.server.windows_titled("休息提醒"):
@@ -214,7 +214,7 @@ class AScreenReadersPressWhileAReminderIsUp(OnADesktop):
             time.sleep(0.05)
 
     def test_neither_is_undone_by_the_raise(self):
-        self.frame = self.bus.wait_for(self.bus.application(self.program), "frame", "Ostrevi")
+        self.frame = self.bus.wait_for(self.bus.application(self.program), self.bus.role.frame, "Ostrevi")
         self.type("0")
         self.do("开启提醒")
         self.do("开始工作")
@@ -223,7 +223,7 @@ class AScreenReadersPressWhileAReminderIsUp(OnADesktop):
         # A break while it is up: the start-up interval, 1, is the threshold from now on, and
         # no raise of the reminder's own makes it 11.
         self.do("起来走走")
-        labels = lambda: [label.get_name() for label in self.bus.find(self.frame, "label")]
+        labels = lambda: [label.get_name() for label in self.bus.find(self.frame, self.bus.role.label)]
         deadline = time.monotonic() + 10
         while "休息中" not in labels():
             self.assertLess(time.monotonic(), deadline, "the break did not take effect")
@@ -245,8 +245,8 @@ class FieldMenu(OnADesktop):
         """The interval field's context menu, each entry as a screen reader reads it: its
         text and, after a tab, its shortcut where it has one."""
         self.press("field")
-        menu = self.bus.shown_by(lambda: self.server.xdotool("click", 3), "popup menu")
-        return [item.get_name() for item in self.bus.find(menu, "menu item")]
+        menu = self.bus.shown_by(lambda: self.server.xdotool("click", 3), self.bus.role.popup_menu)
+        return [item.get_name() for item in self.bus.find(menu, self.bus.role.menu_item)]
 
 
 class ContextMenu(FieldMenu):
@@ -284,8 +284,8 @@ class Reminder(OnADesktop):
 
     def wait_for_reminder(self):
         dialog = self.server.wait_for_window("休息提醒")
-        alert = self.bus.wait_for(self.bus.application(self.program), "notification")
-        texts = [self.bus.text(label) for label in self.bus.find(alert, "label")]
+        alert = self.bus.wait_for(self.bus.application(self.program), self.bus.role.notification)
+        texts = [self.bus.text(label) for label in self.bus.find(alert, self.bus.role.label)]
         self.assertIn("你已经工作了0分钟啦，快起来走走吧~~", texts)
         return dialog, alert
 
@@ -312,10 +312,10 @@ class Reminder(OnADesktop):
         time.sleep(0.5)
         self.server.wait_for_window("休息提醒", timeout=1)
         app = self.bus.application(self.program)
-        self.assertIn("0", [self.bus.text(field) for field in self.bus.find(app, "text")])
+        self.assertIn("0", [self.bus.text(field) for field in self.bus.find(app, self.bus.role.text)])
 
         # Qt's own button text, in the program's language like everything else.
-        ok = self.bus.wait_for(alert, "push button", "确定")
+        ok = self.bus.wait_for(alert, self.bus.role.button, "确定")
         self.server.click(*self.bus.centre(ok))
         deadline = time.monotonic() + 10
         while any(self.server.title(w) == "休息提醒" for w in self.server.windows()
@@ -373,12 +373,12 @@ class OnAKdeDesktop(unittest.TestCase):
         self.addCleanup(program.close)
         window = server.wait_for_window("Ostrevi")
         app = BUS.application(program)
-        frame = BUS.wait_for(app, "frame", "Ostrevi")
+        frame = BUS.wait_for(app, BUS.role.frame, "Ostrevi")
         # Both indicators showing, and with an interval of 0 a reminder in the desktop's font.
         for name in ("开启提醒", "开始工作"):
-            BUS.atspi.Action.do_action(BUS.wait_for(frame, "push button", name), 0)
-        BUS.wait_for(frame, "label", "工作中")
-        BUS.wait_for(frame, "label", "已开启")
+            BUS.atspi.Action.do_action(BUS.wait_for(frame, BUS.role.button, name), 0)
+        BUS.wait_for(frame, BUS.role.label, "工作中")
+        BUS.wait_for(frame, BUS.role.label, "已开启")
         return server, window, app, frame
 
     def extents(self, accessible):
@@ -396,19 +396,19 @@ class OnAKdeDesktop(unittest.TestCase):
                 fx, fy, fw, fh = self.extents(frame)
                 self.assertEqual((fw, fh), (400, 250))
                 parts = [(role, part.get_name(), self.extents(part))
-                         for role in ("label", "text", "push button")
+                         for role in (BUS.role.label, BUS.role.text, BUS.role.button)
                          for part in BUS.find(frame, role)]
                 self.assertEqual(len(parts), 9, parts)
                 for role, name, (x, y, w, h) in parts:
                     self.assertTrue(fx <= x and x + w <= fx + fw and fy <= y and y + h <= fy + fh,
-                                    f"{role} {name!r} reaches past the window")
+                                    f"{role.value_nick} {name!r} reaches past the window")
                 for i, (role, one, (x, y, w, h)) in enumerate(parts):
                     for other_role, other, (u, v, s, t) in parts[i + 1:]:
                         self.assertFalse(x < u + s and u < x + w and y < v + t and v < y + h,
-                                         f"{role} {one!r} overlaps {other_role} {other!r}")
+                                         f"{role.value_nick} {one!r} overlaps {other_role.value_nick} {other!r}")
                 if scale == 1:
-                    reminder = BUS.wait_for(app, "notification", "休息提醒")
-                    widths.append(self.extents(BUS.find(reminder, "label")[-1])[2])
+                    reminder = BUS.wait_for(app, BUS.role.notification, "休息提醒")
+                    widths.append(self.extents(BUS.find(reminder, BUS.role.label)[-1])[2])
         # The desktop's font is in force: the reminder, which has no fixed places, grows with it.
         self.assertEqual(widths, sorted(widths))
         self.assertLess(widths[0], widths[-1])
@@ -417,8 +417,8 @@ class OnAKdeDesktop(unittest.TestCase):
         """The colour each indicator's text is drawn in, and the window's around it: 休息中 in
         red after a break, 已开启 in blue."""
         server, window, _, frame = self.start(10, colours, interval=b"60")
-        BUS.atspi.Action.do_action(BUS.wait_for(frame, "push button", "起来走走"), 0)
-        BUS.wait_for(frame, "label", "休息中")
+        BUS.atspi.Action.do_action(BUS.wait_for(frame, BUS.role.button, "起来走走"), 0)
+        BUS.wait_for(frame, BUS.role.label, "休息中")
         time.sleep(0.5)  # drawn
         width, height, data = server.root_image()
 
@@ -427,7 +427,7 @@ class OnAKdeDesktop(unittest.TestCase):
             return data[at + 2], data[at + 1], data[at]
         found = {}
         for name in ("休息中", "已开启"):
-            x, y, w, h = self.extents(BUS.wait_for(frame, "label", name))
+            x, y, w, h = self.extents(BUS.wait_for(frame, BUS.role.label, name))
             background = pixel(x, y)
             inside = [pixel(i, j) for i in range(x, x + w) for j in range(y, y + h)]
             # The text's own colour is where its strokes cover a pixel (all but) whole: the pixel
@@ -460,7 +460,7 @@ class OnWayland(unittest.TestCase):
         program = Program(EXECUTABLE, compositor, BUS, **how)
         self.addCleanup(program.close)
         # Up and showing its window, whichever platform it runs on.
-        BUS.wait_for(BUS.application(program), "frame", "Ostrevi")
+        BUS.wait_for(BUS.application(program), BUS.role.frame, "Ostrevi")
         return compositor, program
 
     def test_with_xwayland_it_runs_on_x11(self):

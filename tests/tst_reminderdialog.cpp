@@ -17,7 +17,9 @@
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
+#ifdef OSTREVI_HAVE_QPA
 #include <qpa/qplatformnativeinterface.h>
+#endif
 
 using namespace Qt::Literals::StringLiterals;
 using ostrevi::BreakReminder;
@@ -88,9 +90,11 @@ void give(Host& host, Input input)
 }
 
 // The offscreen platform's screens, set anew as a user plugs in, unplugs or changes monitors,
-// through the hook Qt's own tests use; each is x, y, width, height.
+// through the hook Qt's own tests use; each is x, y, width, height. The hook is declared in
+// Qt's private headers, which a build may not have.
 void setScreens(const QList<QRect>& screens)
 {
+#ifdef OSTREVI_HAVE_QPA
     QJsonArray list;
     for (const QRect& screen : screens) {
         list.append(QJsonObject{{u"name"_s, u"screen%1"_s.arg(list.size())},
@@ -112,6 +116,9 @@ void setScreens(const QList<QRect>& screens)
     for (qsizetype i = 0; i < screens.size(); ++i) {
         QTRY_COMPARE(QGuiApplication::screens().at(i)->geometry(), screens.at(i));
     }
+#else
+    Q_UNUSED(screens);
+#endif
 }
 
 } // namespace
@@ -466,6 +473,10 @@ void TstReminderDialog::placedAgainAsTheScreensChange_data()
 
 void TstReminderDialog::placedAgainAsTheScreensChange()
 {
+#ifndef OSTREVI_HAVE_QPA
+    QSKIP("plugging screens in and out needs Qt's private headers (qt6-base-private-dev), and "
+          "this build was configured without them");
+#endif
     QFETCH(QList<QRect>, before);
     QFETCH(QPoint, window);
     QFETCH(int, from);
