@@ -609,6 +609,14 @@ class KWin(Desktop):
         self.x11 = XDisplay(self.environment["DISPLAY"])
         self.x11.environment = dict(self.environment)
         self.scripts = 0
+        # Its screenshots are OpenGL's, and KWin 6 composites with OpenGL only on a GPU's
+        # render node: with none, as here, it paints with QPainter and takes no screenshots,
+        # and what it stacks over what, read through its scripts, is all there is to see.
+        introspection = subprocess.run(
+            ["dbus-send", "--session", "--print-reply", "--dest=org.kde.KWin", "/org/kde/KWin",
+             "org.freedesktop.DBus.Introspectable.Introspect"],
+            capture_output=True, text=True, check=True).stdout
+        self.takes_screenshots = '<node name="ScreenShot2"/>' in introspection
 
     def script(self, body):
         """The lines a KWin script prints, run in KWin."""
@@ -989,29 +997,25 @@ class XSettingsManager:
 
 
 class ScreenReader:
-    """Orca, as a blind user runs it, on a desktop and an accessibility bus, with
-    speech-dispatcher's silent module. It writes what it says to its debug log, which is whole
-    only once it has ended."""
+    """Orca, as a blind user runs it, on a desktop and an accessibility bus, without a voice.
+    It writes what it says to its debug log, which is whole only once it has ended."""
 
     def __init__(self, desktop, bus):
         self.folder = tempfile.mkdtemp()
-        config = os.path.join(self.folder, "speechd")
-        os.makedirs(config)
-        with open(os.path.join(config, "speechd.conf"), "w") as file:
-            file.write('DefaultModule dummy\nAddModule "dummy" "sd_dummy" ""\n')
-        socket = os.path.join(self.folder, "speechd.sock")
+        # Orca logs what it would say whether or not it has a voice to say it in: it is given
+        # none. speech-dispatcher 0.12, even with a module that makes no sound, has held Orca
+        # here in its first words, so that it heard nothing more and hung as it shut down.
+        # Where the library finds no server it would start one of its own, with its sound
+        # and its voices; SPEECHD_CMD names none to start.
+        nowhere = os.path.join(self.folder, "no-speech")
         # Orca speaks only to a bus that says accessibility is on.
         subprocess.run(["dbus-send", "--session", "--type=method_call", "--dest=org.a11y.Bus",
                         "/org/a11y/bus", "org.freedesktop.DBus.Properties.Set",
                         "string:org.a11y.Status", "string:IsEnabled", "variant:boolean:true"],
                        check=True)
         environment = {**os.environ, **desktop.environment, "HOME": self.folder,
-                       "LANG": "C.UTF-8", "SPEECHD_ADDRESS": f"unix_socket:{socket}",
-                       "GDK_BACKEND": "x11"}
-        # With no sound device it may give up; Orca logs what it says all the same.
-        self.speech = subprocess.Popen(
-            ["speech-dispatcher", "-s", "-t", "0", "-C", config, "-S", socket], env=environment,
-            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+                       "LANG": "C.UTF-8", "SPEECHD_ADDRESS": f"unix_socket:{nowhere}",
+                       "SPEECHD_CMD": nowhere, "GDK_BACKEND": "x11"}
         self.log = os.path.join(self.folder, "orca.log")
         preferences = os.path.join(self.folder, "orca")
         os.makedirs(preferences)
@@ -1028,20 +1032,18 @@ class ScreenReader:
     def stop(self):
         """Everything Orca said, as (seconds since midnight, text)."""
         if self.orca.poll() is None:
-            self.orca.send_signal(signal.SIGTERM)
+            # Nothing a test starts outlives it; what Orca said is then not all there.
+            self.orca.terminate()
             try:
                 self.orca.wait(30)
             except subprocess.TimeoutExpired:
-                # Nothing a test starts outlives it; what Orca said is then not all there.
                 self.orca.kill()
                 self.orca.wait()
-            self.speech.terminate()
-            self.speech.wait(10)
             self.said = []
             with open(self.log, errors="replace") as file:
                 for line in file:
                     found = re.match(
-                        r"(\d+):(\d+):([\d.]+) - SPEECH OUTPUT: '(.*?)'(\{|$)", line)
+                        r"(\d+):(\d+):([\d.]+) - SPEECH OUTPUT: '(.*?)' ?(\{|$)", line)
                     if found:
                         hours, minutes, seconds, text, _ = found.groups()
                         self.said.append(

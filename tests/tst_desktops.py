@@ -944,7 +944,8 @@ class HeardByAScreenReader(unittest.TestCase):
         self.assertEqual(desktop.keyboard(), "work")
         time.sleep(3)
         said = [text for moment, text in reader.stop() if pressed <= moment <= pressed + 3]
-        self.assertIn("你已经工作了0分钟啦，快起来走走吧~~", said)
+        # Orca 43 says the title and the text apart, Orca 48 in one breath.
+        self.assertTrue(any("你已经工作了0分钟啦，快起来走走吧~~" in text for text in said), said)
         self.assertTrue(any("休息提醒" in text for text in said), said)
 
         # Its button is there to be found and pressed, named.
