@@ -183,8 +183,15 @@ class Desktop:
         """An xterm the user works in on a monitor of monitors(), as if dragged there."""
         process = self.start(xterm(title, background))
         window = self.x11.wait_for_window(title)
-        _, _, x, y, _, _ = monitor
-        self.x11.xdotool("windowmove", window.id, x + 100, y + 100)
+        _, _, x, y, width, _ = monitor
+
+        # mutter 48 places a new window itself after a first move: moved until it stays.
+        def there():
+            if x <= self.x11.origin(window)[0] < x + width:
+                return True
+            self.x11.xdotool("windowmove", window.id, x + 100, y + 100)
+            return False
+        assert until(there, 5), f"{self.name} did not let {title!r} onto {monitor[0]}"
         return process, window
 
     def shown(self, window):
