@@ -134,7 +134,9 @@ public:
             return {};
         }
         const auto* first = static_cast<const quint32*>(xcb_get_property_value(reply.get()));
-        return {first, first + (xcb_get_property_value_length(reply.get()) / 4)};
+        // The length is a byte count, never negative: said so, GCC 12 sees no negative span.
+        const auto count = static_cast<std::size_t>(xcb_get_property_value_length(reply.get())) / 4;
+        return {first, first + count};
     }
 
 private:
@@ -144,7 +146,7 @@ private:
 
 bool contains(const std::vector<quint32>& values, quint32 value)
 {
-    return std::ranges::count(values, value) != 0;
+    return std::ranges::find(values, value) != values.end();
 }
 
 bool iconicState(const std::vector<quint32>& wmState)
@@ -195,8 +197,17 @@ quint32 activeWindow()
     if (!x) {
         return XCB_WINDOW_NONE;
     }
-    const auto active = Property(x, root(x), atom(x, Atom::NetActiveWindow)).values();
-    return active.empty() ? quint32{XCB_WINDOW_NONE} : active.front();
+    const Property active(x, root(x), atom(x, Atom::NetActiveWindow));
+    const Property clients(x, root(x), atom(x, Atom::NetClientList));
+    const auto named = active.values();
+    if (named.empty()) {
+        return XCB_WINDOW_NONE;
+    }
+    // While a native Wayland window has the keyboard, mutter 48 names a window of its own there,
+    // which it does not manage: no window in use, as other window managers say it with none.
+    const auto managed = clients.values();
+    return managed.empty() || contains(managed, named.front()) ? named.front()
+                                                               : quint32{XCB_WINDOW_NONE};
 }
 
 std::optional<QRect> geometry(quint32 window)

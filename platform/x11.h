@@ -17,8 +17,8 @@ namespace ostrevi::x11 {
 // Whether the program runs on X11, on an X server of its own or through Xwayland.
 bool available();
 
-// The window the window manager says has the keyboard (_NET_ACTIVE_WINDOW); 0 when it names
-// none, as it does while a native Wayland window has it.
+// The window the window manager says has the keyboard (_NET_ACTIVE_WINDOW), one of those it
+// manages; 0 when it names none of them, as it does while a native Wayland window has it.
 quint32 activeWindow();
 
 // Where the window is on the screen, in the X server's pixels, inside any frame; nothing when

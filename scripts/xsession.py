@@ -61,7 +61,9 @@ class XDisplay:
         return name.value.decode("latin-1") if name else ""
 
     def windows_titled(self, title):
-        """The mapped windows with this title."""
+        """The mapped windows with this title: the programs' own, where a window manager marks
+        them (ICCCM's WM_STATE), and not the frames around them, which mutter 44 and later
+        draw as windows of a program of their own titled alike."""
         found = []
         for window in self.windows():
             try:
@@ -70,7 +72,15 @@ class XDisplay:
                     found.append(window)
             except Exception:  # the window went away while we looked
                 continue
-        return found
+        wm_state = self.display.intern_atom("WM_STATE")
+        clients = []
+        for window in found:
+            try:
+                if window.get_full_property(wm_state, X.AnyPropertyType) is not None:
+                    clients.append(window)
+            except Exception:  # gone
+                continue
+        return clients or found
 
     def wait_for_window(self, title, timeout=20):
         """The mapped top-level window with this title, once it is there."""
@@ -124,6 +134,17 @@ class XDisplay:
         event = protocol.event.ClientMessage(
             window=window, client_type=self.atom("_NET_WM_STATE"),
             data=(32, [{"remove": 0, "add": 1}[action], self.atom(state), 0, 1, 0]))
+        self.display.screen().root.send_event(
+            event, event_mask=X.SubstructureRedirectMask | X.SubstructureNotifyMask)
+        self.display.flush()
+
+    def request_move(self, window, x, y):
+        """Asks the window manager to move the window's frame there, as a pager would: mutter
+        48 lets no program move a window it has placed by configuring it itself."""
+        north_west, x_and_y, from_a_pager = 1, (1 << 8) | (1 << 9), 2 << 12
+        event = protocol.event.ClientMessage(
+            window=window, client_type=self.atom("_NET_MOVERESIZE_WINDOW"),
+            data=(32, [north_west | x_and_y | from_a_pager, x, y, 0, 0]))
         self.display.screen().root.send_event(
             event, event_mask=X.SubstructureRedirectMask | X.SubstructureNotifyMask)
         self.display.flush()

@@ -185,11 +185,12 @@ class Desktop:
         window = self.x11.wait_for_window(title)
         _, _, x, y, width, _ = monitor
 
-        # mutter 48 places a new window itself after a first move: moved until it stays.
+        # Asked again until it is there: a window manager may place a new window after the
+        # first request.
         def there():
             if x <= self.x11.origin(window)[0] < x + width:
                 return True
-            self.x11.xdotool("windowmove", window.id, x + 100, y + 100)
+            self.x11.request_move(window, x + 100, y + 100)
             return False
         assert until(there, 5), f"{self.name} did not let {title!r} onto {monitor[0]}"
         return process, window
@@ -231,6 +232,24 @@ class Desktop:
                  for name, primary, width, height, x, y in re.findall(
                      r"^(\S+) connected (primary )?(\d+)x(\d+)\+(\d+)\+(\d+)", listed, re.M)]
         return sorted(found, key=lambda monitor: monitor[2])
+
+    def primary_takes(self):
+        """Whether an X11 program can make another monitor primary and have it stay so (mutter 48
+        and kwin keep their own primary monitor Xwayland's); the one that was primary is so
+        again after."""
+        # GNOME Shell names its primary monitor a moment after its Xwayland is up.
+        assert until(lambda: any(m[1] for m in self.monitors()), 10), \
+            f"{self.name} made no monitor primary"
+        monitors = self.monitors()
+        primary = next(m[0] for m in monitors if m[1])
+        other = next(m[0] for m in monitors if not m[1])
+        subprocess.run(["xrandr", "--output", other, "--primary"],
+                       env={**os.environ, **self.environment}, check=True, timeout=20)
+        # GNOME Shell was seen to take it a moment and then put its own back.
+        took = settles(lambda: any(m[0] == other and m[1] for m in self.monitors()), 2, 2)
+        if took:
+            self.make_primary(primary)
+        return took
 
     def make_primary(self, name):
         subprocess.run(["xrandr", "--output", name, "--primary"],
@@ -296,10 +315,15 @@ class X11WindowManager(Desktop):
         return upper in order and lower in order and order.index(upper) > order.index(lower)
 
     def keyboard(self):
-        active = self.x11.property(self.x11.display.screen().root, "_NET_ACTIVE_WINDOW")
-        if not active or not active[0]:
+        root = self.x11.display.screen().root
+        active = self.x11.property(root, "_NET_ACTIVE_WINDOW")
+        # mutter 48 names a window of its own while a native Wayland window has the keyboard.
+        if not active or active[0] not in (self.x11.property(root, "_NET_CLIENT_LIST") or []):
             return None
-        return self.x11.title(self.x11.display.create_resource_object("window", active[0]))
+        try:
+            return self.x11.title(self.x11.display.create_resource_object("window", active[0]))
+        except Exception:  # gone since it was named
+            return None
 
 
 class MutterOnWayland(X11WindowManager):
@@ -349,6 +373,8 @@ class MutterOnWayland(X11WindowManager):
         root = self.x11.display.screen().root
         assert until(lambda: self.x11.property(root, "_NET_SUPPORTING_WM_CHECK")), \
             f"{self.name} does not manage X11 windows"
+        if len(self.monitors()) > 1:
+            self.primary_settable = self.primary_takes()
 
     def screenshot(self):
         return None
@@ -815,8 +841,9 @@ class Sway(Desktop):
                      f"{'enable' if on else 'disable'}")
 
     def screenshot(self):
+        # An output that is given no frames holds grim until it is: the test fails instead.
         ppm = subprocess.run(["grim", "-t", "ppm", "-"], capture_output=True, check=True,
-                             env={**os.environ, **self.environment}).stdout
+                             env={**os.environ, **self.environment}, timeout=20).stdout
         header = re.match(rb"P6\s+(\d+)\s+(\d+)\s+255\s", ppm)
         width, height = int(header.group(1)), int(header.group(2))
         return Picture(width, height, ppm[header.end():], width * 3, (0, 1, 2))
@@ -830,8 +857,11 @@ class UnpluggableSway(Sway):
     def __init__(self):
         # Tiled there, the output left would grow into the place of the one unplugged, as no
         # monitor does: floating, each keeps the size it asks for.
+        # Side by side, where this sway has them, one plugged in where the right one was.
         self.outer = Sway(extra_config=f"output HEADLESS-1 resolution {2 * WIDTH}x{HEIGHT}\n"
-                          'for_window [app_id="wlroots"] floating enable, border none\n')
+                          'for_window [app_id="wlroots"] floating enable, border none\n'
+                          + "".join(f'for_window [title="^wlroots - WL-{i}$"] move absolute '
+                                    f"position {0 if i == 1 else WIDTH} 0\n" for i in (1, 2, 3)))
         super().__init__(monitors=2, inside=self.outer.wayland,
                          extra_config="".join(f"output WL-{i} resolution {WIDTH}x{HEIGHT}\n"
                                               for i in (1, 2)))
@@ -839,6 +869,12 @@ class UnpluggableSway(Sway):
 
     def unplug(self, monitor):
         self.outer.swaymsg(f'[title="wlroots - {self.output(monitor)}"] kill')
+
+    def screenshot(self):
+        # What the monitors show, as the outer sway shows them, each where it stands. sway
+        # 1.10 holds a screenshot of an output of its own with nothing new to draw there
+        # until something is.
+        return self.outer.screenshot()
 
     def plug(self):
         """A new output, the way a monitor is plugged in."""

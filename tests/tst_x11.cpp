@@ -184,6 +184,13 @@ void TstX11::activeWindowAndOurs()
     setProperty(root, atom("_NET_ACTIVE_WINDOW"), XCB_ATOM_WINDOW, {myId});
     QCOMPARE(x11::activeWindow(), myId);
     QVERIFY(x11::ours(myId));
+    // Named active, yet not among the windows it manages: the window manager's own (mutter's,
+    // while a native Wayland window has the keyboard), which no one works in.
+    const quint32 windowManagers = newWindow();
+    setProperty(root, atom("_NET_CLIENT_LIST"), XCB_ATOM_WINDOW, {other, myId});
+    QCOMPARE(x11::activeWindow(), myId);
+    setProperty(root, atom("_NET_ACTIVE_WINDOW"), XCB_ATOM_WINDOW, {windowManagers});
+    QCOMPARE(x11::activeWindow(), 0U);
 }
 
 void TstX11::geometryOnTheScreen()
