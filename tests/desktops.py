@@ -153,9 +153,14 @@ class Desktop:
         return process, window
 
     def focus(self, window):
-        self.x11.xdotool("windowactivate", window.id)
-        assert until(lambda: self.keyboard() == self.x11.title(window)), \
-            f"{self.name} did not give {self.x11.title(window)!r} the keyboard"
+        # Asked again each second: GNOME Shell 48 was seen to let the focus go back to a window
+        # that had just appeared.
+        title = self.x11.title(window)
+
+        def given():
+            self.x11.xdotool("windowactivate", window.id)
+            return until(lambda: self.keyboard() == title, 1)
+        assert until(given, 10), f"{self.name} did not give {title!r} the keyboard"
 
     def minimise(self, window):
         self.x11.xdotool("windowminimize", window.id)
