@@ -49,7 +49,7 @@ def seen_over_work(desktop, reminder, beside=True):
     """Whether the screen shows the reminder where it is, drawn (its light background, not the
     window in use nor a black box), and (beside) that window to its left; True where the
     desktop takes no screenshots. A compositor draws a window a moment after it has stacked it:
-    this waits for it."""
+    this waits for it (GNOME Shell 48 was once seen not to show it within 5 s)."""
     if not desktop.takes_screenshots:
         return True
     x, y = desktop.x11.origin(reminder)
@@ -61,7 +61,7 @@ def seen_over_work(desktop, reminder, beside=True):
                   for i in range(1, 6) for j in range(1, 6)]
         return sum(map(is_light, inside)) >= len(inside) // 2 and (
             not beside or is_work(picture.pixel(max(x - 40, 0), y + height // 2)))
-    return until(on_screen, 5)
+    return until(on_screen, 10)
 
 
 def press(program, name):
