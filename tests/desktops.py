@@ -529,14 +529,24 @@ class GnomeShell(MutterOnWayland):
         self.shell = None
         try:
             self.join_xwayland(log, runtime, 30)
-            # It starts in the overview, where no window is shown as it is at work.
-            assert until(lambda: self.call(
-                "org.gnome.Shell", "/org/gnome/Shell", "org.freedesktop.DBus.Properties", "Set",
-                ("(ssv)", ("org.gnome.Shell", "OverviewActive", ("b", False)))) is not None,
-                10), "GNOME Shell did not leave its overview"
+            # It starts in the overview, where no window is shown as it is at work and none
+            # takes the keyboard as it appears. Asked to leave while it is still coming in,
+            # GNOME Shell 48 was seen to stay there, so it is asked until it has left for good.
+            assert settles(self.out_of_the_overview, 30), "GNOME Shell did not leave its overview"
         except BaseException:
             self.close()
             raise
+
+    def out_of_the_overview(self):
+        """Whether GNOME Shell shows the windows rather than its overview; where not, it is
+        asked to."""
+        shell = ("org.gnome.Shell", "/org/gnome/Shell", "org.freedesktop.DBus.Properties")
+        active = self.call(*shell, "Get", ("(ss)", ("org.gnome.Shell", "OverviewActive")))
+        if active is None or active[0]:
+            self.call(*shell, "Set", ("(ssv)", ("org.gnome.Shell", "OverviewActive",
+                                                ("b", False))))
+            return False
+        return True
 
     def call(self, name, path, interface, method, arguments):
         """A call to GNOME Shell on its session bus; None when it fails."""
