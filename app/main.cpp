@@ -155,6 +155,8 @@ int main(int argc, char* argv[])
     ostrevi::ReminderSound sound;
     QObject::connect(&window, &ostrevi::MainWindow::reminderDue, &sound,
                      &ostrevi::ReminderSound::play);
+    QObject::connect(&window, &ostrevi::MainWindow::reminderHeeded, &sound,
+                     &ostrevi::ReminderSound::stop);
     window.show();
     return QApplication::exec();
 }

@@ -155,7 +155,7 @@ MainWindow::MainWindow(const Clock& clock, const QString& configPath, QWidget* p
     reminder->setObjectName(u"reminder"_s);
     connect(sw, &StopWatch::aboutToShow, reminder, &BreakReminder::check, Qt::DirectConnection);
     connect(sw, &StopWatch::aboutToStop, reminder, &BreakReminder::rearm, Qt::DirectConnection);
-    showReminders(*reminder, this, clock);
+    showReminders(*reminder, this, clock, [this] { emit reminderHeeded(); });
     connect(reminder, &BreakReminder::reminderDue, this, &MainWindow::reminderDue);
 
     connect(startButton, &QPushButton::clicked, sw, &StopWatch::Start);

@@ -47,6 +47,8 @@ public:
 signals:
     // A break reminder is due and appears, once for each.
     void reminderDue();
+    // The user has turned to a reminder, or dismissed it.
+    void reminderHeeded();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

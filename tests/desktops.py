@@ -1016,12 +1016,22 @@ class SoundServer:
         # parec makes its file as its stream starts.
         assert until(lambda: os.path.exists(self.recording), 10), "parec did not start"
 
-    def loudest(self):
-        """The loudest sample recorded so far, of 32767."""
+    def samples(self):
         with open(self.recording, "rb") as file:
             data = file.read()[44:]  # the WAV header
-        samples = memoryview(data[:len(data) // 2 * 2]).cast("h")
-        return max((abs(sample) for sample in samples), default=0)
+        return memoryview(data[:len(data) // 2 * 2]).cast("h")
+
+    def loudest(self):
+        """The loudest sample recorded so far, of 32767."""
+        return max((abs(sample) for sample in self.samples()), default=0)
+
+    def audible(self, level):
+        """For how long, in seconds, what was recorded so far was heard: the 10 ms stretches
+        with a sample of at least level."""
+        samples = self.samples()
+        stretch = 80  # 10 ms at 8 kHz
+        return sum(0.01 for start in range(0, len(samples), stretch)
+                   if max(abs(s) for s in samples[start:start + stretch]) >= level)
 
     def close(self):
         stop(self.processes)

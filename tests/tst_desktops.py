@@ -792,6 +792,8 @@ class HeardAsItAppears(unittest.TestCase):
 
     # Louder than any noise of a null sink's, which records pure silence: a sample of 32767.
     AUDIBLE = 500
+    # What counts as heard while the sound lasts, its quieter stretches too.
+    HEARD = 100
 
     def remind(self, env, settings=None):
         desktop = X11WindowManager("openbox")
@@ -800,8 +802,11 @@ class HeardAsItAppears(unittest.TestCase):
             manager = XSettingsManager(desktop, settings)
             self.addCleanup(manager.close)
         _, work = desktop.terminal("work", WORK)
-        program = Program(EXECUTABLE, desktop, BUS, config=b"0", env=env,
-                          stderr=subprocess.PIPE)
+        # libcanberra keeps what it looked up in the user's cache, a sound not found too.
+        cache = tempfile.TemporaryDirectory()
+        self.addCleanup(cache.cleanup)
+        program = Program(EXECUTABLE, desktop, BUS, config=b"0",
+                          env={**env, "XDG_CACHE_HOME": cache.name}, stderr=subprocess.PIPE)
         self.addCleanup(program.process.stderr.close)
         self.addCleanup(program.close)
         main = desktop.x11.wait_for_window("Ostrevi")
@@ -837,6 +842,47 @@ class HeardAsItAppears(unittest.TestCase):
         desktop.x11.wait_for_window("休息提醒")
         self.assertTrue(until(lambda: server.loudest() >= self.AUDIBLE, 1),
                         "the second reminder was not heard")
+        self.assertEqual(self.end(desktop, program, main), "")
+
+    def test_heard_until_heeded(self):
+        """Long enough to be noticed by a user who is not looking, and over once the user has
+        turned to the reminder or dismissed it, however much of the sound is left."""
+        # A click, which may or may not hand it the keyboard before it lands; a press through
+        # the accessibility bus, which never does; the keyboard alone.
+        for heed in ("a click on its button", "its button pressed", "the keyboard given to it"):
+            with self.subTest(heed):
+                server = self.sound_server()
+                desktop, program, main, reminder = self.remind({"PULSE_SERVER": server.address})
+                self.assertTrue(until(lambda: server.audible(self.HEARD) >= 0.5, 5),
+                                f"heard for {server.audible(self.HEARD):.2f} s only")
+                if heed == "a click on its button":
+                    WhenTheScreensChange.dismiss_by_click(self, desktop, program, reminder)
+                elif heed == "its button pressed":
+                    dismiss(program)
+                else:
+                    # After the first seconds, in which the keyboard given to it is the
+                    # window manager's doing, and given back.
+                    time.sleep(2)
+                    desktop.focus(reminder)
+                server.record()
+                self.assertFalse(until(lambda: server.loudest() >= self.AUDIBLE, 2),
+                                 f"still heard after {heed}")
+                self.end(desktop, program, main)
+                self.doCleanups()
+
+    def test_the_message_sound_where_no_theme_has_an_alarm_clock(self):
+        themes = tempfile.TemporaryDirectory()
+        self.addCleanup(themes.cleanup)
+        theme = pathlib.Path(themes.name, "sounds", "freedesktop")
+        (theme / "stereo").mkdir(parents=True)
+        installed = pathlib.Path("/usr/share/sounds/freedesktop")
+        for name in ("index.theme", "stereo/dialog-information.oga"):
+            (theme / name).write_bytes((installed / name).read_bytes())
+        server = self.sound_server()
+        desktop, program, main, _ = self.remind({"PULSE_SERVER": server.address,
+                                                 "XDG_DATA_DIRS": themes.name})
+        self.assertTrue(until(lambda: server.loudest() >= self.AUDIBLE, 1),
+                        "silent where no theme has an alarm clock's sound")
         self.assertEqual(self.end(desktop, program, main), "")
 
     def test_silent_where_the_desktop_says_no_event_sounds(self):

@@ -30,13 +30,18 @@ void KeyboardKeeper::userTurnedToIt()
     userTurned = true;
 }
 
+bool KeyboardKeeper::usersDoing() const
+{
+    return userTurned || clock.now() - appeared >= seconds;
+}
+
 bool KeyboardKeeper::eventFilter(QObject* watched, QEvent* event)
 {
     // Only the keyboard it gets as it appears: later it may come to it because the window the
     // user worked in went, and that one stays where the user put it.
     if (watched == reminder && event->type() == QEvent::WindowActivate && !settled) {
         settled = true;
-        if (!userTurned && clock.now() - appeared < seconds) {
+        if (!usersDoing()) {
             giveBack();
         }
     }

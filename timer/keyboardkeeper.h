@@ -28,6 +28,9 @@ public:
 
     // The user gave the program input: from now on the reminder may have the keyboard.
     void userTurnedToIt();
+    // Whether the reminder's getting the keyboard now would be the user's doing, not the
+    // window manager's.
+    bool usersDoing() const;
 
 signals:
     // The keyboard went back where the user put it, away from the reminder.

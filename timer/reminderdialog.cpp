@@ -64,11 +64,15 @@ WindowInUse windowInUse(quint32 active)
 
 } // namespace
 
-void showReminders(BreakReminder& reminder, QWidget* window, const Clock& clock)
+void showReminders(BreakReminder& reminder, QWidget* window, const Clock& clock,
+                   const std::function<void()>& heeded)
 {
     QObject::connect(&reminder, &BreakReminder::reminderDue, window,
-                     [&reminder, window, clock](quint64 id, qint64 minutes) {
+                     [&reminder, window, clock, heeded](quint64 id, qint64 minutes) {
                          auto* dialog = new ReminderDialog(minutes, window, clock);
+                         if (heeded) {
+                             QObject::connect(dialog, &ReminderDialog::heeded, window, heeded);
+                         }
                          QObject::connect(dialog, &QDialog::finished, &reminder,
                                           [&reminder, id] { reminder.dismiss(id); });
                          // The dialog, and with it the block on the window's input, lasts until its
@@ -106,6 +110,9 @@ ReminderDialog::ReminderDialog(qint64 minutes, QWidget* window, Clock clock)
     setAttribute(Qt::WA_ShowWithoutActivating);
     // Closing the main window still ends the program while a reminder is up.
     setAttribute(Qt::WA_QuitOnClose, false);
+
+    // Qt closes a message box on its button's click without passing through done().
+    connect(this, &QMessageBox::buttonClicked, this, &ReminderDialog::dismissed);
 
     auto* unminimiser = new Unminimiser(this);
     // Minimised along with the window it is tied to, it would be again: it stands on its own.
@@ -191,10 +198,26 @@ void ReminderDialog::appear()
 
 void ReminderDialog::done(int result)
 {
+    dismissed();
+    QMessageBox::done(result);
+}
+
+void ReminderDialog::dismissed()
+{
     if (hint) {
         hint->end();
     }
-    QMessageBox::done(result);
+    emit heeded();
+}
+
+bool ReminderDialog::event(QEvent* event)
+{
+    // Not the keyboard a window manager hands every new window: where the keeper finds no
+    // window to give it back to, the user may still be looking elsewhere.
+    if (event->type() == QEvent::WindowActivate && keeper && keeper->usersDoing()) {
+        emit heeded();
+    }
+    return QMessageBox::event(event);
 }
 
 void ReminderDialog::standInFront()

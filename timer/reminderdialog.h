@@ -13,6 +13,7 @@
 #include <QMessageBox>
 #include <QTimer>
 
+#include <functional>
 #include <memory>
 
 namespace ostrevi {
@@ -24,8 +25,9 @@ class KeyboardKeeper;
 class TransientTie;
 
 // From now on, shows a dialog for every reminder that reminder's workers ask for, blocking
-// window, the main window, while it is up.
-void showReminders(BreakReminder& reminder, QWidget* window, const Clock& clock);
+// window, the main window, while it is up; heeded is called as each is heeded.
+void showReminders(BreakReminder& reminder, QWidget* window, const Clock& clock,
+                   const std::function<void()>& heeded = {});
 
 // One reminder, on the monitor the user works on and in front of the window there, a
 // fullscreen one too, without taking the keyboard from it; screen readers announce it as it
@@ -45,10 +47,15 @@ public:
     ~ReminderDialog() override;
 
     void appear();
-    // Dismissed: the desktop's attention hint ends before the window goes.
+    // Dismissed otherwise than by its button: by Escape, or by its frame's close button.
     void done(int result) override;
 
+signals:
+    // The user has turned to it, or dismissed it: what asks for their attention may stop.
+    void heeded();
+
 protected:
+    bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
     void showEvent(QShowEvent* event) override;
@@ -60,6 +67,8 @@ private:
     void place();
     // What the user gave the window it blocks.
     void turnedTo(const QEvent* event);
+    // The desktop's attention hint ends before the window goes.
+    void dismissed();
     void watchScreen(const QScreen* screen) const;
     void screensChange();
 

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <canberra.h>
+#include <cstdint>
 
 namespace ostrevi {
 
@@ -32,12 +33,27 @@ public:
         if (!context && !open()) {
             return;
         }
+        cancel(context, playing);
         const QByteArray themeName = theme.toUtf8();
-        const char* const event = "dialog-information";
-        const char* const description = "休息提醒";
-        const char* const end = nullptr;
-        playSound(context, 0, CA_PROP_EVENT_ID, event, CA_PROP_EVENT_DESCRIPTION, description,
-                  CA_PROP_CANBERRA_XDG_THEME_NAME, themeName.constData(), end);
+        // Each looked up in the user's theme with the freedesktop one behind it. An alarm
+        // clock's, seconds long, is what a user who has looked away hears; the short message
+        // sound where no theme installed has it.
+        for (const char* const event : {"alarm-clock-elapsed", "dialog-information"}) {
+            const char* const description = "休息提醒";
+            const char* const end = nullptr;
+            if (playSound(context, playing, CA_PROP_EVENT_ID, event, CA_PROP_EVENT_DESCRIPTION,
+                          description, CA_PROP_CANBERRA_XDG_THEME_NAME, themeName.constData(),
+                          end) != CA_ERROR_NOTFOUND) {
+                return;
+            }
+        }
+    }
+
+    void stop()
+    {
+        if (context) {
+            cancel(context, playing);
+        }
     }
 
 private:
@@ -53,8 +69,9 @@ private:
         changeProps =
             reinterpret_cast<decltype(changeProps)>(library.resolve("ca_context_change_props"));
         playSound = reinterpret_cast<decltype(playSound)>(library.resolve("ca_context_play"));
+        cancel = reinterpret_cast<decltype(cancel)>(library.resolve("ca_context_cancel"));
         destroy = reinterpret_cast<decltype(destroy)>(library.resolve("ca_context_destroy"));
-        if (!create || !setDriver || !changeProps || !playSound || !destroy ||
+        if (!create || !setDriver || !changeProps || !playSound || !cancel || !destroy ||
             create(&context) != CA_SUCCESS) {
             context = nullptr;
             return false;
@@ -68,6 +85,9 @@ private:
         return true;
     }
 
+    // The id the sound plays under, by which it is ended.
+    static constexpr std::uint32_t playing = 1;
+
     QLibrary library;
     bool tried = false;
     ca_context* context = nullptr;
@@ -75,6 +95,7 @@ private:
     decltype(&ca_context_set_driver) setDriver = nullptr;
     decltype(&ca_context_change_props) changeProps = nullptr;
     decltype(&ca_context_play) playSound = nullptr;
+    decltype(&ca_context_cancel) cancel = nullptr;
     decltype(&ca_context_destroy) destroy = nullptr;
 };
 
@@ -112,6 +133,13 @@ void ReminderSound::play()
     }
     QMetaObject::invokeMethod(player,
                               [player = player, theme = sounds.theme] { player->play(theme); });
+}
+
+void ReminderSound::stop()
+{
+    if (player) {
+        QMetaObject::invokeMethod(player, [player = player] { player->stop(); });
+    }
 }
 
 } // namespace ostrevi
