@@ -859,6 +859,7 @@ class HeardAsItAppears(unittest.TestCase):
                     WhenTheScreensChange.dismiss_by_click(self, desktop, program, reminder)
                 elif heed == "its button pressed":
                     dismiss(program)
+                    self.assertTrue(until(lambda: not desktop.shown(reminder), 5))
                 else:
                     # After the first seconds, in which the keyboard given to it is the
                     # window manager's doing, and given back.
