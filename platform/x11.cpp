@@ -57,7 +57,9 @@ enum class Atom {
     NetWmWindowTypeNormal,
     XSettingsScreen0,
     XSettingsSettings,
+    Count,
 };
+// By Atom, in its order.
 constexpr std::array atomNames{
     "WM_STATE",
     "_NET_ACTIVE_WINDOW",
@@ -78,6 +80,8 @@ constexpr std::array atomNames{
     "_XSETTINGS_S0",
     "_XSETTINGS_SETTINGS",
 };
+static_assert(atomNames.size() == static_cast<std::size_t>(Atom::Count),
+              "every atom has its name, and every name its atom");
 
 // Every atom the program asks about, interned together in one round trip the first time one
 // is needed on a connection, and kept for as long as that connection is Qt's. Never filled
@@ -528,7 +532,8 @@ QByteArray xsettings()
     if (!owner || owner->owner == XCB_WINDOW_NONE) {
         return {};
     }
-    // A few kilobytes on any desktop; a megabyte is more than any manager would publish.
+    // A few kilobytes on any desktop; a mebibyte is more than any manager would publish. The
+    // request counts its length in 32-bit units: 2^18 of them.
     constexpr uint32_t longest = 1U << 18;
     const auto reply = owned(xcb_get_property_reply(
         x,

@@ -19,6 +19,7 @@
 #include <langinfo.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace ostrevi {
 
@@ -133,36 +134,33 @@ Opened openToRead(const QString& path, QFile& file)
 // interval, and reading no further keeps a huge one from costing the start-up its memory.
 constexpr qint64 readLimit = 1 << 20;
 
-// A file's bytes, up to one past the limit, and whether that was all; nothing when it could
-// not be read.
-struct Content {
-    QByteArray bytes;
-    bool whole = true;
+// What came of reading a config file.
+struct Reading {
+    Opened opened = Opened::Unusable;
+    // Up to one past the limit; nothing when it could not be opened or read.
+    std::optional<QByteArray> bytes;
+    // The text, when the file was read whole and could be decoded.
+    std::optional<QString> text;
 };
 
-std::optional<Content> readContent(QFile& file)
+// The one way the program reads a config file: opened in file, which stays open for a backup
+// of the very bytes that were judged.
+Reading readConfig(const QString& path, QFile& file)
 {
-    Content content{.bytes = file.read(readLimit + 1)};
+    Reading reading;
+    reading.opened = openToRead(path, file);
+    if (reading.opened != Opened::Yes) {
+        return reading;
+    }
+    QByteArray bytes = file.read(readLimit + 1);
     if (file.error() != QFileDevice::NoError) {
-        return std::nullopt;
+        return reading;
     }
-    content.whole = content.bytes.size() <= readLimit;
-    return content;
-}
-
-std::optional<QString> decode(const QByteArray& bytes)
-{
-    // UTF-8 first, since that is what write_txt writes: read in GB18030, say, a saved ４５
-    // would turn into other characters and the next start would lose the user's interval.
-    if (auto text = decodeStrictly(QStringDecoder(QStringDecoder::Utf8, strict), bytes)) {
-        return text;
+    if (bytes.size() <= readLimit) {
+        reading.text = decodeText(bytes);
     }
-    const QByteArray codeset = localeCodeset();
-    if (codeset.isEmpty() ||
-        QStringConverter::encodingForName(codeset.constData()) == QStringConverter::Utf8) {
-        return std::nullopt;
-    }
-    return decodeStrictly(QStringDecoder(codeset.constData(), strict), bytes);
+    reading.bytes = std::move(bytes);
+    return reading;
 }
 
 // Whether the user could open what is at name for writing, as the kernel judges it from its
@@ -294,17 +292,25 @@ QString backupPath(const QString& path)
     return path + u'~';
 }
 
+std::optional<QString> decodeText(const QByteArray& bytes)
+{
+    // UTF-8 first, since that is what write_txt writes: read in GB18030, say, a saved ４５
+    // would turn into other characters and the next start would lose the user's interval.
+    if (auto text = decodeStrictly(QStringDecoder(QStringDecoder::Utf8, strict), bytes)) {
+        return text;
+    }
+    const QByteArray codeset = localeCodeset();
+    if (codeset.isEmpty() ||
+        QStringConverter::encodingForName(codeset.constData()) == QStringConverter::Utf8) {
+        return std::nullopt;
+    }
+    return decodeStrictly(QStringDecoder(codeset.constData(), strict), bytes);
+}
+
 std::optional<QString> open_txt(const QString& path)
 {
     QFile file;
-    if (openToRead(path, file) != Opened::Yes) {
-        return std::nullopt;
-    }
-    const auto content = readContent(file);
-    if (!content || !content->whole) {
-        return std::nullopt;
-    }
-    return decode(content->bytes);
+    return readConfig(path, file).text;
 }
 
 bool write_txt(const QString& path, const QString& content)
@@ -322,16 +328,13 @@ bool write_txt(const QString& path, const QString& content)
 qint64 loadInterval(const QString& path)
 {
     QFile file;
-    const Opened opened = openToRead(path, file);
-    if (opened == Opened::Refused) {
+    const Reading reading = readConfig(path, file);
+    if (reading.opened == Opened::Refused) {
         return defaultInterval;
     }
-    const auto content = opened == Opened::Yes ? readContent(file) : std::nullopt;
-    if (content && content->whole) {
-        if (const auto text = decode(content->bytes)) {
-            if (const auto minutes = parseInterval(*text)) {
-                return *minutes;
-            }
+    if (reading.text) {
+        if (const auto minutes = parseInterval(*reading.text)) {
+            return *minutes;
         }
     }
     // A file the user may not write is left as it is, and so is its backup: the default is in
@@ -341,7 +344,7 @@ qint64 loadInterval(const QString& path)
     }
     // What is replaced may have been another program's settings: its bytes are kept first,
     // whole, and without a copy of them nothing is replaced.
-    if (content && !content->bytes.isEmpty() && !backUp(file, backupPath(path))) {
+    if (reading.bytes && !reading.bytes->isEmpty() && !backUp(file, backupPath(path))) {
         return defaultInterval;
     }
     write_txt(path, QString::number(defaultInterval));

@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 #include <optional>
@@ -21,10 +22,14 @@ QString ownConfigPath();
 // tilde after its name.
 QString backupPath(const QString& path);
 
-// The whole of a regular file decoded strictly, as UTF-8 when it is valid UTF-8 and otherwise in
-// the encoding of the user's locale, a byte-order mark kept as a character; nothing when it is
-// not a regular file, cannot be opened, read or decoded, or is longer than any interval (a
-// mebibyte).
+// A config file's bytes decoded strictly, as UTF-8 when they are valid UTF-8 and otherwise in
+// the encoding of the user's locale, a byte-order mark kept as a character; nothing when they
+// cannot be decoded. Any program may have written them.
+std::optional<QString> decodeText(const QByteArray& bytes);
+
+// The whole of a regular file, decoded as decodeText decodes it, read as loadInterval reads it;
+// nothing when it is not a regular file, cannot be opened, read or decoded, or is longer than
+// any interval (a mebibyte).
 std::optional<QString> open_txt(const QString& path);
 
 // Replaces the file with content in UTF-8, atomically: on failure the old file stays whole. A
