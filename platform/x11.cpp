@@ -392,6 +392,13 @@ bool configured(const QByteArray& eventType, const void* event, quint32 window)
            reinterpret_cast<const xcb_configure_notify_event_t*>(generic)->window == window;
 }
 
+bool mapped(const QByteArray& eventType, const void* event, quint32 window)
+{
+    const xcb_generic_event_t* generic = xcbEvent(eventType, event);
+    return generic && typeOf(generic) == XCB_MAP_NOTIFY &&
+           reinterpret_cast<const xcb_map_notify_event_t*>(generic)->window == window;
+}
+
 bool focusedByPointer(const QByteArray& eventType, const void* event, quint32 window)
 {
     const xcb_generic_event_t* generic = xcbEvent(eventType, event);
@@ -480,22 +487,6 @@ void demandAttention(quint32 window, bool on)
     if (!x) {
         return;
     }
-    // ICCCM's urgency: the flags word of WM_HINTS, which Qt writes as it maps a window and
-    // reads back first, keeping what others set there.
-    constexpr quint32 urgency = 1U << 8;
-    constexpr std::size_t hintsLength = 9;
-    std::vector<quint32> hints = Property(x, window, XCB_ATOM_WM_HINTS).values();
-    hints.resize(std::max(hints.size(), hintsLength));
-    hints[0] = on ? hints[0] | urgency : hints[0] & ~urgency;
-    xcb_change_property(x, XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_HINTS, XCB_ATOM_WM_HINTS, 32,
-                        static_cast<uint32_t>(hints.size()), hints.data());
-
-    // EWMH's: asked of the window manager once it has the window, minimised and unmapped too;
-    // before it is first mapped, written where the window manager reads it as it takes the
-    // window on, and where Qt keeps it as it maps the window. Written while the window manager
-    // has it, it would put back what the window manager had just taken off: kwin's hidden
-    // state, on a reminder it had minimised and was showing again.
-    const quint32 demands = atom(x, Atom::NetWmStateDemandsAttention);
     // Both asked for at once: one round trip, as this runs again each time the window is placed.
     const xcb_get_window_attributes_cookie_t mapping = xcb_get_window_attributes(x, window);
     const Property wmStateProperty(x, window, atom(x, Atom::WmState));
@@ -503,21 +494,40 @@ void demandAttention(quint32 window, bool on)
     const std::vector<quint32> wmState = wmStateProperty.values();
     constexpr quint32 withdrawnState = 0;
     const bool managed = !wmState.empty() && wmState.front() != withdrawnState;
-    if (managed || (attributes && attributes->map_state != XCB_MAP_STATE_UNMAPPED)) {
-        constexpr quint32 add = 1;
-        constexpr quint32 remove = 0;
-        constexpr quint32 fromAnApplication = 1;
-        askTheWindowManager(x, window, atom(x, Atom::NetWmState),
-                            {on ? add : remove, demands, 0, fromAnApplication});
+    const quint32 demands = atom(x, Atom::NetWmStateDemandsAttention);
+
+    // EWMH's, before the window is first mapped: written where the window manager reads it as
+    // it takes the window on, and where Qt keeps it as it maps the window. Written while the
+    // window manager has it, it would put back what the window manager had just taken off:
+    // kwin's hidden state, on a reminder it had minimised and was showing again.
+    if (!managed && (!attributes || attributes->map_state == XCB_MAP_STATE_UNMAPPED)) {
+        std::vector<quint32> states = Property(x, window, atom(x, Atom::NetWmState)).values();
+        std::erase(states, demands);
+        if (on) {
+            states.push_back(demands);
+        }
+        xcb_change_property(x, XCB_PROP_MODE_REPLACE, window, atom(x, Atom::NetWmState),
+                            XCB_ATOM_ATOM, 32, static_cast<uint32_t>(states.size()), states.data());
+        xcb_flush(x);
         return;
     }
-    std::vector<quint32> states = Property(x, window, atom(x, Atom::NetWmState)).values();
-    std::erase(states, demands);
-    if (on) {
-        states.push_back(demands);
-    }
-    xcb_change_property(x, XCB_PROP_MODE_REPLACE, window, atom(x, Atom::NetWmState), XCB_ATOM_ATOM,
-                        32, static_cast<uint32_t>(states.size()), states.data());
+    // Once the window manager has it, asked of it, minimised and unmapped too.
+    constexpr quint32 add = 1;
+    constexpr quint32 remove = 0;
+    constexpr quint32 fromAnApplication = 1;
+    askTheWindowManager(x, window, atom(x, Atom::NetWmState),
+                        {on ? add : remove, demands, 0, fromAnApplication});
+    // ICCCM's urgency: the flags word of WM_HINTS, read back first, keeping what others set
+    // there. Only on a window the window manager has taken on: awesome, finding a window
+    // urgent as it takes it on, drops the stacking it asks for, and raises the window the
+    // keyboard is handed back to over the reminder.
+    constexpr quint32 urgency = 1U << 8;
+    constexpr std::size_t hintsLength = 9;
+    std::vector<quint32> hints = Property(x, window, XCB_ATOM_WM_HINTS).values();
+    hints.resize(std::max(hints.size(), hintsLength));
+    hints[0] = on ? hints[0] | urgency : hints[0] & ~urgency;
+    xcb_change_property(x, XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_HINTS, XCB_ATOM_WM_HINTS, 32,
+                        static_cast<uint32_t>(hints.size()), hints.data());
     xcb_flush(x);
 }
 

@@ -78,6 +78,9 @@ bool iconified(const QByteArray& eventType, const void* event, quint32 window);
 // Whether a native event is the window's being placed or sized by the X server or the window
 // manager (a ConfigureNotify, real or synthetic).
 bool configured(const QByteArray& eventType, const void* event, quint32 window);
+// Whether a native event is the window's being mapped (a MapNotify): by a window manager, once
+// it has taken the window on.
+bool mapped(const QByteArray& eventType, const void* event, quint32 window);
 // Whether a native event tells window it has the keyboard only because the pointer is in it: a
 // FocusIn of detail NotifyPointer, which X sends while its focus is at PointerRoot or the root,
 // and which Qt does not take as the window's having the keyboard.

@@ -283,6 +283,8 @@ class X11WindowManager(Desktop):
         "mutter": ["mutter", "--x11", "--replace", "--sm-disable"],
         # Its default settings: every new window gets the keyboard (FocusOnMap=1).
         "icewm": ["icewm"],
+        # Its default rc.lua, which gives every new window the keyboard too.
+        "awesome": ["awesome"],
     }
 
     def __init__(self, name, width=WIDTH, height=HEIGHT):
@@ -291,8 +293,9 @@ class X11WindowManager(Desktop):
         self.x11 = XServer(width, height)
         # A session's own runtime folder, where a program keeps its lock.
         self.environment = {**self.x11.environment, "XDG_RUNTIME_DIR": private_runtime()}
-        # IceWM with its defaults, none of the user's own.
-        self.start(self.COMMANDS[name], env={"HOME": private_runtime()} if name == "icewm" else {})
+        # IceWM and awesome with their defaults, none of the user's own.
+        own = {"HOME": private_runtime()} if name in ("icewm", "awesome") else {}
+        self.start(self.COMMANDS[name], env=own)
         root = self.x11.display.screen().root
         assert until(lambda: self.x11.property(root, "_NET_SUPPORTING_WM_CHECK")), \
             f"{name} did not start"
@@ -1131,6 +1134,7 @@ DESKTOPS = {
     "metacity": lambda: X11WindowManager("metacity"),
     "mutter on X11": lambda: X11WindowManager("mutter"),
     "IceWM": lambda: X11WindowManager("icewm"),
+    "awesome": lambda: X11WindowManager("awesome"),
     "mutter on Wayland": MutterOnWayland,
     "GNOME Shell": GnomeShell,
     "kwin": KWin,

@@ -47,20 +47,23 @@ def is_light(pixel):
 
 def seen_over_work(desktop, reminder, beside=True):
     """Whether the screen shows the reminder where it is, drawn (its light background, not the
-    window in use nor a black box), and (beside) that window to its left; True where the
-    desktop takes no screenshots. A compositor draws a window a moment after it has stacked it:
-    this waits for it (GNOME Shell 48 was once seen not to show it within 5 s)."""
+    window in use nor a black box), and (beside) that window beside it, to its left or, where
+    the window manager put it at the screen's left edge (awesome's placement does), to its
+    right; True where the desktop takes no screenshots. A compositor draws a window a moment
+    after it has stacked it: this waits for it (GNOME Shell 48 was once seen not to show it
+    within 5 s)."""
     if not desktop.takes_screenshots:
         return True
     x, y = desktop.x11.origin(reminder)
     _, _, width, height = desktop.x11.geometry(reminder)
+    aside = x - 40 if x >= 40 else x + width + 40
 
     def on_screen():
         picture = desktop.screenshot()
         inside = [picture.pixel(x + width * i // 6, y + height * j // 6)
                   for i in range(1, 6) for j in range(1, 6)]
         return sum(map(is_light, inside)) >= len(inside) // 2 and (
-            not beside or is_work(picture.pixel(max(x - 40, 0), y + height // 2)))
+            not beside or is_work(picture.pixel(aside, y + height // 2)))
     return until(on_screen, 10)
 
 
@@ -664,17 +667,19 @@ class WhenTheScreensChange(unittest.TestCase):
 
 
 class WhereEveryNewWindowGetsTheKeyboard(unittest.TestCase):
-    """IceWM hands every new window the keyboard: the reminder gives it back to the terminal the
-    user types into, normal or fullscreen, and what the user goes on typing reaches the
-    terminal, a Return too, without dismissing the reminder."""
+    """IceWM and awesome hand every new window the keyboard: the reminder gives it back to the
+    terminal the user types into, normal or fullscreen, and stays over it; what the user goes on
+    typing reaches the terminal, a Return too, without dismissing the reminder."""
 
-    def check(self, fullscreen):
-        desktop = DESKTOPS["IceWM"]()
+    def check(self, name, fullscreen):
+        desktop = DESKTOPS[name]()
         self.addCleanup(desktop.close)
         folder = tempfile.mkdtemp()
         typed = os.path.join(folder, "typed")
-        # Whatever the terminal is given, a line at a time.
-        desktop.start(xterm("work", WORK, "-e", "sh", "-c", f"cat > {typed}"))
+        # Whatever the terminal is given, a line at a time; the terminal as large as the screen
+        # or nearly, as one a user works in, under where the reminder comes.
+        desktop.start(xterm("work", WORK, "-geometry", "160x54+0+0",
+                            "-e", "sh", "-c", f"cat > {typed}"))
         work = desktop.x11.wait_for_window("work")
         desktop.fullscreen(work, fullscreen)
         if fullscreen:
@@ -703,10 +708,16 @@ class WhereEveryNewWindowGetsTheKeyboard(unittest.TestCase):
         WhenTheScreensChange.dismiss_by_click(self, desktop, program, reminder)
 
     def test_over_a_terminal(self):
-        self.check(fullscreen=False)
+        self.check("IceWM", fullscreen=False)
 
     def test_over_a_fullscreen_terminal(self):
-        self.check(fullscreen=True)
+        self.check("IceWM", fullscreen=True)
+
+    def test_over_a_terminal_under_awesome(self):
+        self.check("awesome", fullscreen=False)
+
+    def test_over_a_fullscreen_terminal_under_awesome(self):
+        self.check("awesome", fullscreen=True)
 
 
 class WithAnInputMethod(unittest.TestCase):
