@@ -1,9 +1,9 @@
 // SPDX-FileCopyrightText: 2026 The Ostrevi developers
 // SPDX-License-Identifier: MIT
-#include "app/mainwindow.h"
-#include "app/singleinstance.h"
 #include "platform/display.h"
-#include "timer/remindersound.h"
+#include "reminder/remindersound.h"
+#include "window/mainwindow.h"
+#include "window/singleinstance.h"
 
 #include <QApplication>
 #include <QCommandLineParser>

@@ -2,10 +2,14 @@
 # SPDX-License-Identifier: MIT
 #
 # Fails when a source of a library, or any header it includes however indirectly, includes a
-# header of a Qt module other than Qt Core. Run as a script after the library is built:
-#   cmake -DCXX=... -DINCLUDES=a|b -DSOURCES=x.cpp|y.cpp -P CoreOnly.cmake
+# header of a Qt module other than Qt Core, or one of the program's own from outside the
+# library's folders. Run as a script after the library is built:
+#   cmake -DCXX=... -DROOT=source-dir -DFOLDERS=a|b/c -DINCLUDES=a|b -DSOURCES=x.cpp|y.cpp \
+#     -P CoreOnly.cmake
+cmake_policy(VERSION 3.25)
 string(REPLACE "|" ";" includes "${INCLUDES}")
 string(REPLACE "|" ";" sources "${SOURCES}")
+string(REPLACE "|" ";" folders "${FOLDERS}")
 list(TRANSFORM includes PREPEND -I)
 foreach(source IN LISTS sources)
   execute_process(COMMAND ${CXX} -std=c++20 ${includes} -M ${source}
@@ -21,4 +25,13 @@ foreach(source IN LISTS sources)
     message(FATAL_ERROR "${source} includes headers of ${modules}: this library is on Qt Core "
       "alone, and what needs more belongs in ostrevi_ui")
   endif()
+  string(REGEX MATCHALL "${ROOT}/[^ \t\r\n\\\\]+[.]h" own "${headers}")
+  foreach(header IN LISTS own)
+    file(RELATIVE_PATH header "${ROOT}" "${header}")
+    get_filename_component(folder "${header}" DIRECTORY)
+    if(NOT folder IN_LIST folders)
+      message(FATAL_ERROR "${source} includes ${header}: this library is ${FOLDERS} alone, and "
+        "what it may use of the program's own is there")
+    endif()
+  endforeach()
 endforeach()

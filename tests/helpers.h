@@ -5,7 +5,7 @@
 // What the tests share: config files staged and read back whole, folders that refuse a write,
 // environment variables set for a while, a window's parts found by their object names, and a
 // gate to hold threads at.
-#include "settings/intervalfile.h"
+#include "timer/intervalfile.h"
 
 #include <QDir>
 #include <QFile>

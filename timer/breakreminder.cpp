@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: MIT
 #include "timer/breakreminder.h"
 
-#include "settings/interval.h"
+#include "timer/interval.h"
 
 #include <atomic>
 #include <cmath>

@@ -4,7 +4,7 @@
 
 // The break reminder's rule and state: the threshold, the check of every shown time, the
 // re-arm after a break, and the worker each reminder starts. Qt Core only; the dialog that
-// shows a reminder is in timer/reminderdialog.h.
+// shows a reminder is in reminder/reminderdialog.h.
 #include "timer/clock.h"
 
 #include <QObject>

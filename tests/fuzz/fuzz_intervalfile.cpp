@@ -4,8 +4,8 @@
 // config.txt as any program may have written it: its bytes decoded and read as an interval, as
 // the program reads them at start-up. An interval found is one the program can keep: within
 // bounds, and read back the same from the text it saves it as.
-#include "settings/interval.h"
-#include "settings/intervalfile.h"
+#include "timer/interval.h"
+#include "timer/intervalfile.h"
 
 #include <QByteArray>
 #include <QString>

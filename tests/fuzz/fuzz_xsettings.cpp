@@ -3,7 +3,7 @@
 //
 // The XSettings manager's property as any X client may have set it: whatever its bytes, reading
 // them stays within them and ends.
-#include "settings/xsettings.h"
+#include "reminder/rules/xsettings.h"
 
 #include <cstddef>
 #include <cstdint>
