@@ -12,7 +12,8 @@ import subprocess
 import tempfile
 import time
 
-from xsession import XServer
+from harness.sessions import XServer
+from harness.waiting import until
 from Xlib import X, display
 
 # The function each program runs once per tick, to count ticks in callgrind's output.
@@ -59,11 +60,8 @@ class Instance:
             return
         self.server.press(self.window, "start")
         before = self.display_pixels()
-        deadline = time.monotonic() + 30
-        while self.display_pixels() == before:
-            if time.monotonic() > deadline:
-                raise RuntimeError("the stopwatch did not start")
-            time.sleep(0.2)
+        if not until(lambda: self.display_pixels() != before, 30, 0.2):
+            raise RuntimeError("the stopwatch did not start")
 
     def display_pixels(self):
         return self.window.get_image(165, 55, 120, 16, X.ZPixmap, 0xFFFFFFFF).data

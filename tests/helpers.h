@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QObject>
+#include <QScopeGuard>
 
 #include <condition_variable>
 #include <csignal>
@@ -20,6 +21,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 inline QString configIn(const QString& folder)
 {
@@ -123,39 +125,29 @@ private:
 
 Q_DECLARE_METATYPE(Trouble)
 
-// Runs with an environment variable set to this value, as a program started so sees it. An
-// empty value leaves the variable as it is, or with Empty::Unsets, unsets it.
-class EnvironmentScope {
-public:
-    enum class Empty { Keeps, Unsets };
+// Runs with an environment variable set to this value, as a program started so sees it, for as
+// long as what this gives is kept. An empty value leaves the variable as it is, or with
+// Empty::Unsets, unsets it.
+enum class Empty { Keeps, Unsets };
 
-    EnvironmentScope(const char* name, const QByteArray& value, Empty empty = Empty::Keeps)
-        : name(name)
-        , old(qgetenv(name))
-        , hadOld(qEnvironmentVariableIsSet(name))
-    {
-        if (!value.isEmpty()) {
-            qputenv(name, value);
-        } else if (empty == Empty::Unsets) {
-            qunsetenv(name);
-        }
+[[nodiscard]] inline auto environmentSet(const char* name, const QByteArray& value,
+                                         Empty empty = Empty::Keeps)
+{
+    const bool had = qEnvironmentVariableIsSet(name);
+    QByteArray old = qgetenv(name);
+    if (!value.isEmpty()) {
+        qputenv(name, value);
+    } else if (empty == Empty::Unsets) {
+        qunsetenv(name);
     }
-    ~EnvironmentScope()
-    {
-        if (hadOld) {
+    return qScopeGuard([name, had, old = std::move(old)] {
+        if (had) {
             qputenv(name, old);
         } else {
             qunsetenv(name);
         }
-    }
-    EnvironmentScope(const EnvironmentScope&) = delete;
-    EnvironmentScope& operator=(const EnvironmentScope&) = delete;
-
-private:
-    const char* name;
-    QByteArray old;
-    bool hadOld;
-};
+    });
+}
 
 template <typename T> T* part(const QObject& window, const char* name)
 {

@@ -17,10 +17,12 @@ import unittest
 
 from Xlib import Xutil
 
-from desktops import (DESKTOPS, HEIGHT, TWO_MONITORS, WAYLAND_DESKTOPS, WIDTH, InputMethod,
-                      ScreenReader, SoundServer, UnpluggableSway, X11WindowManager,
-                      XSettingsManager, seconds_since_midnight, settles, until, xterm)
-from xsession import AccessibilityBus, Program
+from harness.desktops import (DESKTOPS, FOCUSING_EVERY_NEW_WINDOW, HEIGHT, TWO_MONITORS,
+                              WAYLAND_DESKTOPS, WIDTH, UnpluggableSway, X11WindowManager, xterm)
+from harness.services import (InputMethod, ScreenReader, SoundServer, XSettingsManager,
+                              seconds_since_midnight)
+from harness.sessions import AccessibilityBus, Program
+from harness.waiting import settles, until
 
 EXECUTABLE = sys.argv.pop(1)
 BUS = None
@@ -81,6 +83,20 @@ def dismiss(program):
     BUS.atspi.Action.do_action(button, 0)
 
 
+def on_each(desktops):
+    """A class's test_<name> for each desktop of the table, each its check on that desktop and
+    each runnable by its name: test_mutter_on_x11 for "mutter on X11"."""
+    def add(case):
+        for name in desktops:
+            def test(self, name=name):
+                self.check(name)
+            test.__name__ = "test_" + name.lower().replace(" ", "_")
+            setattr(case, test.__name__, test)
+        return case
+    return add
+
+
+@on_each(DESKTOPS)
 class OverAFullscreenWindow(unittest.TestCase):
     def assert_in_front(self, desktop, reminder, work):
         self.assertTrue(until(lambda: desktop.on_top("休息提醒", work), 5),
@@ -160,34 +176,8 @@ class OverAFullscreenWindow(unittest.TestCase):
         desktop.x11.close_window(main)
         self.assertEqual(program.wait(20), 0)
 
-    def test_openbox(self):
-        self.check("openbox")
 
-    def test_xfwm4(self):
-        self.check("xfwm4")
-
-    def test_metacity(self):
-        self.check("metacity")
-
-    def test_mutter_on_x11(self):
-        self.check("mutter on X11")
-
-    def test_icewm(self):
-        self.check("IceWM")
-
-    def test_mutter_on_wayland(self):
-        self.check("mutter on Wayland")
-
-    def test_gnome_shell(self):
-        self.check("GNOME Shell")
-
-    def test_kwin(self):
-        self.check("kwin")
-
-    def test_sway(self):
-        self.check("sway")
-
-
+@on_each(WAYLAND_DESKTOPS)
 class OverAFullscreenWaylandWindow(unittest.TestCase):
     """A native Wayland program fullscreen and in use (a video, a browser), which X11 cannot
     see: the reminder still comes in front of it, visibly, with the keyboard left there, and is
@@ -258,18 +248,6 @@ class OverAFullscreenWaylandWindow(unittest.TestCase):
         desktop.x11.close_window(main)
         self.assertEqual(program.wait(20), 0)
 
-    def test_kwin(self):
-        self.check("kwin")
-
-    def test_sway(self):
-        self.check("sway")
-
-    def test_mutter_on_wayland(self):
-        self.check("mutter on Wayland")
-
-    def test_gnome_shell(self):
-        self.check("GNOME Shell")
-
 
 class OverAMaximisedWaylandWindow(OverAFullscreenWaylandWindow):
     """The same with the native Wayland program maximised: X11 names no window in use, and the
@@ -278,10 +256,12 @@ class OverAMaximisedWaylandWindow(OverAFullscreenWaylandWindow):
     state = "maximised"
 
 
+@on_each(DESKTOPS)
 class MarkedForAttention(unittest.TestCase):
     """The desktop's mark on a reminder that appears without the keyboard, for a user looking
     elsewhere: a task bar's highlight, an urgent workspace. It goes once the reminder has the
-    keyboard, and once it is dismissed."""
+    keyboard, and once it is dismissed. Where every new window gets the keyboard, given back at
+    once (IceWM), it is marked again."""
 
     def check(self, desktop_name):
         desktop = DESKTOPS[desktop_name]()
@@ -327,35 +307,8 @@ class MarkedForAttention(unittest.TestCase):
         desktop.x11.close_window(main)
         self.assertEqual(program.wait(20), 0)
 
-    def test_openbox(self):
-        self.check("openbox")
 
-    def test_xfwm4(self):
-        self.check("xfwm4")
-
-    def test_metacity(self):
-        self.check("metacity")
-
-    def test_mutter_on_x11(self):
-        self.check("mutter on X11")
-
-    def test_icewm(self):
-        """Where every new window gets the keyboard, given back at once: marked again."""
-        self.check("IceWM")
-
-    def test_mutter_on_wayland(self):
-        self.check("mutter on Wayland")
-
-    def test_gnome_shell(self):
-        self.check("GNOME Shell")
-
-    def test_kwin(self):
-        self.check("kwin")
-
-    def test_sway(self):
-        self.check("sway")
-
-
+@on_each(TWO_MONITORS)
 class OnTwoMonitors(unittest.TestCase):
     """Two monitors side by side: the main window on the primary one, right or left, and each
     reminder on the monitor of the window in use, normal or fullscreen, over it, with the
@@ -473,18 +426,6 @@ class OnTwoMonitors(unittest.TestCase):
         desktop.x11.close_window(main)
         self.assertEqual(program.wait(20), 0)
         terminal.terminate()
-
-    def test_mutter_on_wayland(self):
-        self.check("mutter on Wayland")
-
-    def test_gnome_shell(self):
-        self.check("GNOME Shell")
-
-    def test_kwin(self):
-        self.check("kwin")
-
-    def test_sway(self):
-        self.check("sway")
 
 
 def rect_of(desktop, window):
@@ -672,7 +613,7 @@ class WhereEveryNewWindowGetsTheKeyboard(unittest.TestCase):
     typing reaches the terminal, a Return too, without dismissing the reminder."""
 
     def check(self, name, fullscreen):
-        desktop = DESKTOPS[name]()
+        desktop = FOCUSING_EVERY_NEW_WINDOW[name]()
         self.addCleanup(desktop.close)
         folder = tempfile.mkdtemp()
         typed = os.path.join(folder, "typed")

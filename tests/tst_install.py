@@ -12,7 +12,8 @@ import tempfile
 import time
 import unittest
 
-from xsession import Program, XServer, environment_on
+from harness.sessions import Program, XServer, environment_on
+from harness.waiting import waited
 
 BUILD = sys.argv.pop(1)
 SOURCES = os.path.realpath(os.path.join(os.path.dirname(__file__), ".."))
@@ -199,10 +200,7 @@ class StartedFromTheMenu(unittest.TestCase):
                     self.assertFalse(os.path.exists(os.path.join(home, ".config")))
 
                 server.close_window(window)
-                deadline = time.monotonic() + 10
-                while _running(pid):
-                    self.assertLess(time.monotonic(), deadline, "the program did not end")
-                    time.sleep(0.05)
+                waited(lambda: not _running(pid), 10, "the program did not end")
 
 
 def _kill(pid):

@@ -10,7 +10,7 @@ import tempfile
 import time
 import unittest
 
-from xsession import Program, XServer
+from harness.sessions import Program, XServer
 
 EXECUTABLE = sys.argv.pop(1)
 TICKING_SECONDS = 60

@@ -12,7 +12,8 @@ import tempfile
 import time
 import unittest
 
-from xsession import AccessibilityBus, Program, Weston, XServer, environment_on
+from harness.sessions import AccessibilityBus, Program, Weston, XServer, environment_on
+from harness.waiting import waited
 
 EXECUTABLE = sys.argv.pop(1)
 BUS = None
@@ -68,10 +69,8 @@ class StartAndClose(unittest.TestCase):
                               env={"XDG_RUNTIME_DIR": "", "TMPDIR": temporary})
             self.addCleanup(program.close)
             programs.append((program, log))
-            until = time.monotonic() + 20
-            while len(server.windows_titled("Ostrevi")) < len(programs):
-                self.assertLess(time.monotonic(), until, "no window of its own")
-                time.sleep(0.05)
+            waited(lambda: len(server.windows_titled("Ostrevi")) >= len(programs), 20,
+                   "no window of its own")
         self.assertEqual(glob.glob("/ostrevi-*.lock") + glob.glob(f"{stand_in}/*"), [])
         for window in server.windows_titled("Ostrevi"):
             server.close_window(window)
@@ -169,10 +168,7 @@ class ScreenReader(OnADesktop):
         action = self.bus.atspi.Action
         names = [action.get_action_name(start, i) for i in range(action.get_n_actions(start))]
         action.do_action(start, names.index("Press"))
-        deadline = time.monotonic() + 10
-        while self.bus.text(display) == "00:00:00":
-            self.assertLess(time.monotonic(), deadline, "the display did not start")
-            time.sleep(0.1)
+        waited(lambda: self.bus.text(display) != "00:00:00", 10, "the display did not start")
         self.assertIn("工作中", [label.get_name() for label in self.bus.find(frame, self.bus.role.label)])
 
 
@@ -208,10 +204,7 @@ class AScreenReadersPressWhileAReminderIsUp(OnADesktop):
     def dismiss(self, alert):
         (ok,) = self.bus.find(alert, self.bus.role.button)
         self.bus.atspi.Action.do_action(ok, 0)
-        deadline = time.monotonic() + 10
-        while self.server.windows_titled("休息提醒"):
-            self.assertLess(time.monotonic(), deadline, "the reminder did not go")
-            time.sleep(0.05)
+        waited(lambda: not self.server.windows_titled("休息提醒"), 10, "the reminder did not go")
 
     def test_neither_is_undone_by_the_raise(self):
         self.frame = self.bus.wait_for(self.bus.application(self.program), self.bus.role.frame, "Ostrevi")
@@ -224,10 +217,7 @@ class AScreenReadersPressWhileAReminderIsUp(OnADesktop):
         # no raise of the reminder's own makes it 11.
         self.do("起来走走")
         labels = lambda: [label.get_name() for label in self.bus.find(self.frame, self.bus.role.label)]
-        deadline = time.monotonic() + 10
-        while "休息中" not in labels():
-            self.assertLess(time.monotonic(), deadline, "the break did not take effect")
-            time.sleep(0.05)
+        waited(lambda: "休息中" in labels(), 10, "the break did not take effect")
         self.dismiss(alert)
         self.do("开始工作")
         alert = self.reminder(1, timeout=15)  # 3 s, at twenty times
@@ -317,11 +307,8 @@ class Reminder(OnADesktop):
         # Qt's own button text, in the program's language like everything else.
         ok = self.bus.wait_for(alert, self.bus.role.button, "确定")
         self.server.click(*self.bus.centre(ok))
-        deadline = time.monotonic() + 10
-        while any(self.server.title(w) == "休息提醒" for w in self.server.windows()
-                  if w.get_attributes().map_state):
-            self.assertLess(time.monotonic(), deadline, "the reminder did not go away")
-            time.sleep(0.05)
+        waited(lambda: not any(self.server.title(w) == "休息提醒" for w in self.server.windows()
+                               if w.get_attributes().map_state), 10, "the reminder did not go away")
 
         # Break, switch on again with 0, start: the second reminder.
         self.press("break")

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -44,20 +45,6 @@ mode_t modeOf(const QString& path)
     return lstat(QFile::encodeName(path).constData(), &status) == 0 ? status.st_mode & 07777
                                                                     : 07777;
 }
-
-// For as long as it lives, files are made as under the usual umask.
-class UsualUmask {
-public:
-    UsualUmask()
-        : old(umask(022))
-    {}
-    ~UsualUmask() { umask(old); }
-    UsualUmask(const UsualUmask&) = delete;
-    UsualUmask& operator=(const UsualUmask&) = delete;
-
-private:
-    mode_t old;
-};
 
 // An ordinary user, as the program is run, whom the kernel holds to permission bits: nobody when
 // the tests run as root, else the one running them.
@@ -246,7 +233,7 @@ void TstIntervalFile::load()
     }
     const QDateTime stamp = QFileInfo(config).lastModified();
 
-    const EnvironmentScope scope("LC_ALL", locale);
+    const auto scope = environmentSet("LC_ALL", locale);
     QVERIFY2(userLocaleExists(),
              "this locale is missing here: scripts/setup --for-tests makes it with localedef");
     QCOMPARE(loadInterval(config), interval);
@@ -296,9 +283,8 @@ void TstIntervalFile::ownFolder()
                                          QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther |
                                          QFile::ExeOther));
     }
-    const EnvironmentScope home("HOME", QFile::encodeName(dir->filePath(u"home"_s)));
-    const EnvironmentScope scope("XDG_CONFIG_HOME", QFile::encodeName(chosen),
-                                 EnvironmentScope::Empty::Unsets);
+    const auto home = environmentSet("HOME", QFile::encodeName(dir->filePath(u"home"_s)));
+    const auto scope = environmentSet("XDG_CONFIG_HOME", QFile::encodeName(chosen), Empty::Unsets);
     const QString started = QDir::currentPath();
     QVERIFY(QDir::setCurrent(dir->path()));
     const QString path = ownConfigPath();
@@ -327,7 +313,7 @@ void TstIntervalFile::ownFolderCannotBeMade()
     // A file where the folder should be: nothing is read or saved, and nothing else is tried.
     const QString configHome = dir->filePath(u"settings"_s);
     QVERIFY(writeBytes(configHome, "someone else's"));
-    const EnvironmentScope scope("XDG_CONFIG_HOME", QFile::encodeName(configHome));
+    const auto scope = environmentSet("XDG_CONFIG_HOME", QFile::encodeName(configHome));
 
     const QString path = ownConfigPath();
     QCOMPARE(path, configHome + u"/ostrevi/config.txt"_s);
@@ -407,7 +393,8 @@ void TstIntervalFile::backupNoMoreOpenThanTheFile()
 {
     QFETCH(int, mode);
     QFETCH(int, olderBackup);
-    const UsualUmask usual;
+    // Files made as under the usual umask.
+    const auto usual = qScopeGuard([old = umask(022)] { umask(old); });
     const QString kept = config + u'~';
     const QByteArray secret = "password=hunter2\n";
     QVERIFY(writeBytes(config, secret));

@@ -155,7 +155,7 @@ void TstSingleInstance::runtimeFolders()
     }
     const QTemporaryDir temporary;
     QVERIFY(temporary.isValid());
-    const EnvironmentScope tmpdir("TMPDIR", QFile::encodeName(temporary.path()));
+    const auto tmpdir = environmentSet("TMPDIR", QFile::encodeName(temporary.path()));
     const QString standIn = temporary.filePath(u"runtime-"_s + userName());
     const QString given = temporary.filePath(u"given"_s);
     const QByteArray givenName = QFile::encodeName(given);
@@ -187,8 +187,8 @@ void TstSingleInstance::runtimeFolders()
     }
     const bool set = runtime == Runtime::OwnFolder || runtime == Runtime::AnotherUsersFolder ||
                      runtime == Runtime::AFile || runtime == Runtime::OpenToOthers;
-    const EnvironmentScope xdg("XDG_RUNTIME_DIR", set ? givenName : QByteArray(),
-                               EnvironmentScope::Empty::Unsets);
+    const auto xdg =
+        environmentSet("XDG_RUNTIME_DIR", set ? givenName : QByteArray(), Empty::Unsets);
 
     const QString config = home->filePath(u"work/config.txt"_s);
     const SingleInstance running(config);

@@ -17,9 +17,18 @@ import unittest
 
 from PIL import Image
 
-from xsession import XDisplay, XServer
+from harness.sessions import XDisplay, XServer
+from harness.waiting import settles, until
 
 WIDTH, HEIGHT = 1024, 768
+
+
+def program(name):
+    """The text of one of the programs the desktops run beside the one under test. Run from a
+    copy or with -c, not from where it lies: a desktop running as another user (sway as
+    nobody) may not read the folders of a checkout."""
+    with open(os.path.join(os.path.dirname(os.path.abspath(__file__)), "programs", name)) as file:
+        return file.read()
 
 
 class Picture:
@@ -33,27 +42,6 @@ class Picture:
     def pixel(self, x, y):
         at = y * self.stride + x * self.step
         return tuple(self.data[at + offset] for offset in self.offsets[:3])
-
-
-def until(condition, timeout=10):
-    """Whether condition() comes true within timeout seconds."""
-    deadline = time.monotonic() + timeout
-    while time.monotonic() < deadline:
-        if condition():
-            return True
-        time.sleep(0.1)
-    return condition()
-
-
-def settles(condition, timeout=10, held=1):
-    """Whether condition() comes true within timeout seconds and then holds for held seconds
-    without a break."""
-    deadline = time.monotonic() + timeout
-    while time.monotonic() < deadline:
-        if until(condition, deadline - time.monotonic()) and not until(
-                lambda: not condition(), held):
-            return True
-    return False
 
 
 RUNTIMES = []
@@ -79,28 +67,6 @@ def private_runtime(owner=None):
         os.chown(folder, owner, owner)
     RUNTIMES.append(folder)
     return folder
-
-
-# A GTK window of one colour, with a title, fullscreen or maximised, until it is closed.
-WAYLAND_WINDOW = """
-import sys
-import gi
-gi.require_version("Gtk", "3.0")
-gi.require_version("Gdk", "3.0")
-from gi.repository import Gdk, Gtk
-css = Gtk.CssProvider()
-css.load_from_data(("window { background-color: %s; }" % sys.argv[2]).encode())
-Gtk.StyleContext.add_provider_for_screen(Gdk.Screen.get_default(), css,
-                                         Gtk.STYLE_PROVIDER_PRIORITY_USER)
-window = Gtk.Window(title=sys.argv[1])
-window.connect("destroy", Gtk.main_quit)
-if sys.argv[3] == "fullscreen":
-    window.fullscreen()
-else:
-    window.maximize()
-window.show_all()
-Gtk.main()
-"""
 
 
 def xterm(title, background, *command):
@@ -177,7 +143,8 @@ class Desktop:
     def wayland_window(self, title, background, state="fullscreen"):
         """A native Wayland window the user works in, fullscreen or maximised (state), and
         holding the keyboard: a GTK one, as a browser or a video player would be."""
-        process = self.start(["/usr/bin/python3", "-c", WAYLAND_WINDOW, title, background, state],
+        process = self.start(["/usr/bin/python3", "-c", program("wayland_window.py"),
+                              title, background, state],
                              env={"GDK_BACKEND": "wayland"})
         expected = title if self.names_wayland_windows else None
         assert until(lambda: self.keyboard() == expected, 20), \
@@ -414,52 +381,6 @@ def read_png(path):
     return Picture(rgb.width, rgb.height, rgb.tobytes(), rgb.width * 3, (0, 1, 2))
 
 
-# What GNOME Shell asks of systemd's user manager, on its session bus, in a session that runs
-# it as a unit: whether a unit exists (IBus's), and to start or stop one, as a job whose end
-# it waits for. The session has the unit IBus's package brings; starting or stopping a unit
-# is done at once.
-USER_MANAGER = """
-import sys
-import gi
-gi.require_version("Gio", "2.0")
-from gi.repository import Gio, GLib
-address, ready = sys.argv[1:]
-INTERFACE = Gio.DBusNodeInfo.new_for_xml('''<node>
-<interface name="org.freedesktop.systemd1.Manager">
-  <method name="GetUnit"><arg type="s" direction="in"/><arg type="o" direction="out"/></method>
-  <method name="StartUnit"><arg type="s" direction="in"/><arg type="s" direction="in"/>
-    <arg type="o" direction="out"/></method>
-  <method name="StopUnit"><arg type="s" direction="in"/><arg type="s" direction="in"/>
-    <arg type="o" direction="out"/></method>
-  <signal name="JobRemoved"><arg type="u"/><arg type="o"/><arg type="s"/><arg type="s"/></signal>
-</interface></node>''').interfaces[0]
-UNITS = {"org.freedesktop.IBus.session.GNOME.service": "/org/freedesktop/systemd1/unit/ibus"}
-jobs = iter(range(1, 1 << 31))
-
-def called(connection, sender, path, interface, method, arguments, invocation):
-    unit = arguments[0]
-    if method == "GetUnit":
-        if unit in UNITS:
-            invocation.return_value(GLib.Variant("(o)", (UNITS[unit],)))
-        else:
-            invocation.return_dbus_error("org.freedesktop.systemd1.NoSuchUnit", unit)
-        return
-    job = next(jobs)
-    path = f"/org/freedesktop/systemd1/job/{job}"
-    invocation.return_value(GLib.Variant("(o)", (path,)))
-    connection.emit_signal(None, "/org/freedesktop/systemd1", "org.freedesktop.systemd1.Manager",
-                           "JobRemoved", GLib.Variant("(uoss)", (job, path, unit, "done")))
-
-bus = Gio.DBusConnection.new_for_address_sync(
-    address, Gio.DBusConnectionFlags.AUTHENTICATION_CLIENT
-    | Gio.DBusConnectionFlags.MESSAGE_BUS_CONNECTION, None, None)
-bus.register_object("/org/freedesktop/systemd1", INTERFACE, called)
-Gio.bus_own_name_on_connection(bus, "org.freedesktop.systemd1", 0,
-                               lambda *_: open(ready, "w").write("1"), None)
-GLib.MainLoop().run()
-"""
-
-
 def cgroup_hierarchy():
     """Where the cgroup2 hierarchy is mounted, or None."""
     with open("/proc/self/mounts") as mounts:
@@ -475,7 +396,8 @@ class GnomeShell(MutterOnWayland):
     the user's service manager, with a system bus and a session bus. A container runs neither
     systemd nor logind: in a mount namespace of its own it gets a system bus of its own, and no
     systemd seats to be seen, so that it does without logind; a cgroup named as a user unit's
-    and a stand-in for the user manager (USER_MANAGER) make it the unit it is in a session.
+    and a stand-in for the user manager (programs/user_manager.py) make it the unit it is in a
+    session.
     Without them it starts IBus itself, forking from a process with many threads and running
     script in the child, which at times hangs the child before it runs anything and the shell
     with it. Its screenshots come from org.gnome.Shell.Screenshot, which answers only callers
@@ -509,7 +431,7 @@ class GnomeShell(MutterOnWayland):
         self.log = log if stack else None
         manager = os.path.join(runtime, "user-manager.py")
         with open(manager, "w") as file:
-            file.write(USER_MANAGER)
+            file.write(program("user_manager.py"))
         # Everything it starts, the buses' daemons included, is in its unit's cgroup, and goes
         # with it. Each bus and the user manager are waited for until they take calls.
         script = f"""
@@ -604,16 +526,8 @@ class GnomeShell(MutterOnWayland):
             os.rmdir(self.unit)
 
 
-# KWin's windows and the one with the keyboard, in the words of KWin 6's scripting
-# (windowList, activeWindow) and of KWin 5's (clientList, activeClient) alike.
-KWIN_WINDOWS = """\
-function windows() {
-  return workspace.windowList ? workspace.windowList() : workspace.clientList();
-}
-function active() {
-  return "activeWindow" in workspace ? workspace.activeWindow : workspace.activeClient;
-}
-"""
+# KWin's windows and the one with the keyboard, as every script asks for them.
+KWIN_WINDOWS = program("kwin_windows.js")
 
 
 class KWin(Desktop):
@@ -905,240 +819,22 @@ class UnpluggableSway(Sway):
         self.outer.close()
 
 
-class InputMethod:
-    """fcitx5 with pinyin, as a Chinese user types, on desktop's display and the session bus
-    at bus_address, with a home of its own; the programs it serves need QT_IM_MODULE=fcitx."""
-
-    PROFILE = """[Groups/0]
-Name=Default
-Default Layout=us
-DefaultIM=pinyin
-
-[Groups/0/Items/0]
-Name=keyboard-us
-Layout=
-
-[Groups/0/Items/1]
-Name=pinyin
-Layout=
-
-[GroupOrder]
-0=Default
-"""
-
-    def __init__(self, desktop, bus_address):
-        self.desktop = desktop
-        self.home = tempfile.mkdtemp()
-        os.makedirs(os.path.join(self.home, ".config/fcitx5"))
-        with open(os.path.join(self.home, ".config/fcitx5/profile"), "w") as profile:
-            profile.write(self.PROFILE)
-        self.environment = {**desktop.environment, "DBUS_SESSION_BUS_ADDRESS": bus_address,
-                            "HOME": self.home, "XDG_CONFIG_HOME": f"{self.home}/.config",
-                            "LANG": "C.UTF-8"}
-        # Only X11 and its D-Bus front end for Qt; nothing that looks for a Wayland compositor,
-        # a tray or the clipboard.
-        self.process = subprocess.Popen(
-            ["fcitx5", "--disable=wayland,waylandim,xim,kimpanel,notificationitem,clipboard"],
-            env=self.environment, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        # Asked for before it owns its name, the bus would start another fcitx5 of its own.
-        assert until(self.on_the_bus), "fcitx5 did not start"
-
-    def on_the_bus(self):
-        reply = subprocess.run(
-            ["dbus-send", "--session", "--print-reply", "--dest=org.freedesktop.DBus",
-             "/org/freedesktop/DBus", "org.freedesktop.DBus.NameHasOwner",
-             "string:org.fcitx.Fcitx5"],
-            env=self.environment, capture_output=True, text=True)
-        return "boolean true" in reply.stdout
-
-    def remote(self, *args):
-        return subprocess.run(["fcitx5-remote", *args], env=self.environment,
-                              capture_output=True, text=True)
-
-    def switch_on(self):
-        """Pinyin on, for the window that has the keyboard, as Ctrl+Space would."""
-        self.remote("-o")
-        assert until(lambda: self.remote().stdout.strip() == "2"), "pinyin did not come on"
-
-    def candidates_shown(self):
-        """Whether its window of candidates is on screen."""
-        return bool(self.desktop.x11.windows_titled("Fcitx5 Input Window"))
-
-    def close(self):
-        self.process.terminate()
-        self.process.wait(10)
-        shutil.rmtree(self.home, ignore_errors=True)
-
-
-class SoundServer:
-    """PipeWire, headless, as Debian's desktops run it: with its session manager and its
-    PulseAudio server, on a session bus of its own, and one sink, a null one, that every stream
-    plays to. Programs find it through PULSE_SERVER in environment."""
-
-    def __init__(self):
-        self.runtime = private_runtime()
-        self.processes = []
-        bus = self.start(["dbus-daemon", "--session", "--nofork", "--print-address=1"],
-                         {"PATH": os.environ["PATH"]}, stdout=subprocess.PIPE, text=True)
-        self.environment = {"PATH": os.environ["PATH"], "HOME": self.runtime,
-                            "XDG_RUNTIME_DIR": self.runtime,
-                            "DBUS_SESSION_BUS_ADDRESS": bus.stdout.readline().strip()}
-        bus.stdout.close()
-        for command in (["pipewire"], ["wireplumber"], ["pipewire-pulse"]):
-            self.start(command, self.environment)
-        socket = os.path.join(self.runtime, "pulse", "native")
-        self.address = f"unix:{socket}"
-        self.environment["PULSE_SERVER"] = self.address
-        assert until(lambda: self.pactl("info").returncode == 0, 20), "PipeWire did not start"
-        assert self.pactl("load-module", "module-null-sink", "sink_name=ostrevi").returncode == 0
-        self.pactl("set-default-sink", "ostrevi")
-        self.recorder = None
-        self.recording = os.path.join(self.runtime, "recording.raw")
-
-    def start(self, command, environment, **popen):
-        popen.setdefault("stdout", subprocess.DEVNULL)
-        process = subprocess.Popen(command, env=environment, stderr=subprocess.DEVNULL, **popen)
-        self.processes.append(process)
-        return process
-
-    def pactl(self, *args):
-        return subprocess.run(["pactl", *args], env=self.environment, capture_output=True,
-                              timeout=20)
-
-    def record(self):
-        """From now on, what the sink plays: 8 kHz, one channel, 16 bits; what was recorded
-        before is dropped."""
-        if self.recorder:
-            self.recorder.terminate()
-            self.recorder.wait(10)
-            os.remove(self.recording)
-        self.recorder = self.start(
-            ["parec", "--device=ostrevi.monitor", "--format=s16le", "--rate=8000",
-             "--channels=1", "--latency-msec=20", "--file-format=wav", self.recording],
-            self.environment)
-        # parec makes its file as its stream starts.
-        assert until(lambda: os.path.exists(self.recording), 10), "parec did not start"
-
-    def samples(self):
-        with open(self.recording, "rb") as file:
-            data = file.read()[44:]  # the WAV header
-        return memoryview(data[:len(data) // 2 * 2]).cast("h")
-
-    def loudest(self):
-        """The loudest sample recorded so far, of 32767."""
-        return max((abs(sample) for sample in self.samples()), default=0)
-
-    def audible(self, level):
-        """For how long, in seconds, what was recorded so far was heard: the 10 ms stretches
-        with a sample of at least level."""
-        samples = self.samples()
-        stretch = 80  # 10 ms at 8 kHz
-        return sum(0.01 for start in range(0, len(samples), stretch)
-                   if max(abs(s) for s in samples[start:start + stretch]) >= level)
-
-    def close(self):
-        stop(self.processes)
-
-
-class XSettingsManager:
-    """xsettingsd on desktop's display, publishing the settings given ({name: value}) as a
-    desktop's settings daemon does."""
-
-    def __init__(self, desktop, settings):
-        self.folder = tempfile.mkdtemp()
-        config = os.path.join(self.folder, "xsettingsd.conf")
-        with open(config, "w") as file:
-            for name, value in settings.items():
-                file.write(f"{name} {json.dumps(value)}\n")
-        display = desktop.x11.display
-        selection = display.intern_atom("_XSETTINGS_S0")
-        self.process = subprocess.Popen(["xsettingsd", "-c", config],
-                                        env={**os.environ, **desktop.environment},
-                                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-
-        def owned():
-            owner = display.get_selection_owner(selection)
-            return getattr(owner, "id", owner) != 0
-        assert until(owned), "xsettingsd did not take the selection"
-
-    def close(self):
-        self.process.terminate()
-        self.process.wait(10)
-        shutil.rmtree(self.folder, ignore_errors=True)
-
-
-class ScreenReader:
-    """Orca, as a blind user runs it, on a desktop and an accessibility bus, without a voice.
-    It writes what it says to its debug log, which is whole only once it has ended."""
-
-    def __init__(self, desktop, bus):
-        self.folder = tempfile.mkdtemp()
-        # Orca logs what it would say whether or not it has a voice to say it in: it is given
-        # none. speech-dispatcher 0.12, even with a module that makes no sound, has held Orca
-        # here in its first words, so that it heard nothing more and hung as it shut down.
-        # Where the library finds no server it would start one of its own, with its sound
-        # and its voices; SPEECHD_CMD names none to start.
-        nowhere = os.path.join(self.folder, "no-speech")
-        # Orca speaks only to a bus that says accessibility is on.
-        subprocess.run(["dbus-send", "--session", "--type=method_call", "--dest=org.a11y.Bus",
-                        "/org/a11y/bus", "org.freedesktop.DBus.Properties.Set",
-                        "string:org.a11y.Status", "string:IsEnabled", "variant:boolean:true"],
-                       check=True)
-        environment = {**os.environ, **desktop.environment, "HOME": self.folder,
-                       "LANG": "C.UTF-8", "SPEECHD_ADDRESS": f"unix_socket:{nowhere}",
-                       "SPEECHD_CMD": nowhere, "GDK_BACKEND": "x11"}
-        self.log = os.path.join(self.folder, "orca.log")
-        preferences = os.path.join(self.folder, "orca")
-        os.makedirs(preferences)
-        self.orca = subprocess.Popen(["orca", "-u", preferences, f"--debug-file={self.log}"],
-                                     env=environment, stdout=subprocess.DEVNULL,
-                                     stderr=subprocess.DEVNULL)
-
-        def listening():
-            desk = bus.atspi.get_desktop(0)
-            return any((desk.get_child_at_index(i) or desk).get_name() == "orca"
-                       for i in range(desk.get_child_count()))
-        assert until(listening, 30), "Orca did not come up on the accessibility bus"
-
-    def stop(self):
-        """Everything Orca said, as (seconds since midnight, text)."""
-        if self.orca.poll() is None:
-            # Nothing a test starts outlives it; what Orca said is then not all there.
-            self.orca.terminate()
-            try:
-                self.orca.wait(30)
-            except subprocess.TimeoutExpired:
-                self.orca.kill()
-                self.orca.wait()
-            self.said = []
-            with open(self.log, errors="replace") as file:
-                for line in file:
-                    found = re.match(
-                        r"(\d+):(\d+):([\d.]+) - SPEECH OUTPUT: '(.*?)' ?(\{|$)", line)
-                    if found:
-                        hours, minutes, seconds, text, _ = found.groups()
-                        self.said.append(
-                            (int(hours) * 3600 + int(minutes) * 60 + float(seconds), text))
-            shutil.rmtree(self.folder, ignore_errors=True)
-        return self.said
-
-
-def seconds_since_midnight(moment):
-    local = time.localtime(moment)
-    return local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec + moment % 1
-
-
 DESKTOPS = {
     "openbox": lambda: X11WindowManager("openbox"),
     "xfwm4": lambda: X11WindowManager("xfwm4"),
     "metacity": lambda: X11WindowManager("metacity"),
     "mutter on X11": lambda: X11WindowManager("mutter"),
     "IceWM": lambda: X11WindowManager("icewm"),
-    "awesome": lambda: X11WindowManager("awesome"),
     "mutter on Wayland": MutterOnWayland,
     "GNOME Shell": GnomeShell,
     "kwin": KWin,
     "sway": Sway,
+}
+
+# The window managers that hand every new window the keyboard, with their defaults.
+FOCUSING_EVERY_NEW_WINDOW = {
+    "IceWM": DESKTOPS["IceWM"],
+    "awesome": lambda: X11WindowManager("awesome"),
 }
 
 # The Wayland sessions, with what tells whether an X11 window is over a native Wayland one.

@@ -1,20 +1,20 @@
 # SPDX-FileCopyrightText: 2026 The Ostrevi developers
 # SPDX-License-Identifier: MIT
-"""Real display servers (X, and Wayland with or without Xwayland) and the built program in
-them, driven as a user would drive them. Shared by the tests, bench/run and scripts/screenshot,
-which find it through PYTHONPATH."""
+"""Real display servers (X, and Wayland with or without Xwayland), the accessibility bus, and
+the built program in them, driven as a user would drive them."""
 
 import os
 import re
 import shutil
 import subprocess
 import tempfile
-import time
 import types
 
 from PIL import Image
 from Xlib import X, Xatom, display, error, protocol
 from Xlib.protocol import display as protocol_display, event as protocol_event
+
+from harness.waiting import until, waited
 
 
 # A point inside each of the main window's controls, from the top-left corner of its inner
@@ -84,13 +84,8 @@ class XDisplay:
 
     def wait_for_window(self, title, timeout=20):
         """The mapped top-level window with this title, once it is there."""
-        deadline = time.monotonic() + timeout
-        while time.monotonic() < deadline:
-            found = self.windows_titled(title)
-            if found:
-                return found[0]
-            time.sleep(0.05)
-        raise AssertionError(f"no window titled {title!r} within {timeout} s")
+        return waited(lambda: (self.windows_titled(title) or [None])[0], timeout,
+                      f"no window titled {title!r} within {timeout} s")
 
     def geometry(self, window):
         geometry = window.get_geometry()
@@ -242,24 +237,29 @@ class Weston:
         self.environment = {"XDG_RUNTIME_DIR": self.runtime.name, "WAYLAND_DISPLAY": self.SOCKET,
                             "XDG_SESSION_TYPE": "wayland", "XDG_CURRENT_DESKTOP": "GNOME"}
         self.x11 = None
-        deadline = time.monotonic() + 20
-        while True:
-            if time.monotonic() > deadline or self.process.poll() is not None:
-                self.close()
-                raise RuntimeError("weston did not start")
-            ready = os.path.exists(os.path.join(self.runtime.name, self.SOCKET))
-            if ready and not xwayland:
-                break
-            listening = None
+
+        def started():
+            """Its display, and the one Xwayland says it listens on, once there; "gone" if it
+            ended."""
+            if self.process.poll() is not None:
+                return "gone"
+            if not os.path.exists(os.path.join(self.runtime.name, self.SOCKET)):
+                return None
+            if not xwayland:
+                return self.SOCKET
             if os.path.exists(log):
                 with open(log, errors="replace") as file:
                     listening = re.search(r"xserver listening on display (:\d+)", file.read())
-            if ready and listening:
-                # Xwayland itself starts with its first client, this one.
-                self.x11 = XDisplay(listening.group(1))
-                self.environment["DISPLAY"] = self.x11.name
-                break
-            time.sleep(0.05)
+                return listening and listening.group(1)
+            return None
+        display_name = until(started, 20)
+        if display_name in (None, "gone"):
+            self.close()
+            raise RuntimeError("weston did not start")
+        if xwayland:
+            # Xwayland itself starts with its first client, this one.
+            self.x11 = XDisplay(display_name)
+            self.environment["DISPLAY"] = self.x11.name
 
     def close(self):
         if self.x11:
@@ -289,11 +289,8 @@ class AccessibilityBus:
                                          env={**os.environ, "XDG_RUNTIME_DIR": self.runtime},
                                          stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         # Asking for the accessibility bus before its launcher owns its name starts a second one.
-        deadline = time.monotonic() + 10
-        while not self._launcher_ready():
-            if time.monotonic() > deadline:
-                raise RuntimeError("the accessibility bus did not come up")
-            time.sleep(0.05)
+        if not until(self._launcher_ready, 10):
+            raise RuntimeError("the accessibility bus did not come up")
         import gi
         gi.require_version("Atspi", "2.0")
         from gi.repository import Atspi
@@ -322,8 +319,7 @@ class AccessibilityBus:
 
     def application(self, program, timeout=20):
         """The accessible application of a running Program."""
-        deadline = time.monotonic() + timeout
-        while time.monotonic() < deadline:
+        def found():
             desktop = self.atspi.get_desktop(0)
             for i in range(desktop.get_child_count()):
                 app = desktop.get_child_at_index(i)
@@ -331,8 +327,8 @@ class AccessibilityBus:
                     # Read afresh every time: a cached name or text can be stale.
                     app.set_cache_mask(self.atspi.Cache.NONE)
                     return app
-            time.sleep(0.1)
-        raise AssertionError(f"the program did not show up on the bus within {timeout} s")
+            return None
+        return waited(found, timeout, f"the program did not show up on the bus within {timeout} s")
 
     def find(self, node, role, name=None):
         """Every accessible below node with this role (and name, when given)."""
@@ -347,13 +343,8 @@ class AccessibilityBus:
         return found
 
     def wait_for(self, node, role, name=None, timeout=20):
-        deadline = time.monotonic() + timeout
-        while time.monotonic() < deadline:
-            found = self.find(node, role, name)
-            if found:
-                return found[0]
-            time.sleep(0.1)
-        raise AssertionError(f"no accessible {role.value_nick} {name!r} within {timeout} s")
+        return waited(lambda: (self.find(node, role, name) or [None])[0], timeout,
+                      f"no accessible {role.value_nick} {name!r} within {timeout} s")
 
     def shown_by(self, action, role, timeout=20):
         """The accessible with this role that action brings up, told as a screen reader is
@@ -363,18 +354,15 @@ class AccessibilityBus:
         listener = self.atspi.EventListener.new(
             lambda event: shown.append(event.source) if event.detail1 else None)
         listener.register("object:state-changed:showing")
+        def came_up():
+            GLib.MainContext.default().iteration(False)
+            return next((source for source in shown if source.get_role() == role), None)
         try:
             action()
-            deadline = time.monotonic() + timeout
-            while time.monotonic() < deadline:
-                GLib.MainContext.default().iteration(False)
-                for source in shown:
-                    if source.get_role() == role:
-                        return source
-                time.sleep(0.01)
+            return waited(came_up, timeout,
+                          f"no accessible {role.value_nick} came up within {timeout} s")
         finally:
             listener.deregister("object:state-changed:showing")
-        raise AssertionError(f"no accessible {role.value_nick} came up within {timeout} s")
 
     def centre(self, accessible):
         extents = accessible.get_extents(self.atspi.CoordType.SCREEN)
