@@ -278,8 +278,10 @@ class MarkedForAttention(unittest.TestCase):
         reminder = desktop.x11.wait_for_window("休息提醒")
         self.assertTrue(until(lambda: desktop.marked(reminder), 5),
                         f"{desktop.name} does not mark the reminder")
-        # ICCCM's way too, which some read instead (sway, of an X11 window).
-        self.assertTrue(reminder.get_wm_hints().flags & Xutil.UrgencyHint)
+        # ICCCM's way too, which some read instead (sway, of an X11 window): set once the window
+        # manager has mapped the reminder, a moment after it may have marked it.
+        self.assertTrue(until(lambda: reminder.get_wm_hints().flags & Xutil.UrgencyHint, 5),
+                        "no urgency in its WM_HINTS")
         self.assertEqual(desktop.keyboard(), "work")
         # Turned to: the main window picked in the task bar, and a key there; where the program
         # cannot hand it the keyboard, the reminder picked itself.
