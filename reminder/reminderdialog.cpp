@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: MIT
 #include "reminder/reminderdialog.h"
 
+#include "platform/fontconfig.h"
 #include "platform/x11.h"
 #include "reminder/attentionhint.h"
 #include "reminder/edgeline.h"
@@ -110,6 +111,8 @@ ReminderDialog::ReminderDialog(qint64 minutes, QWidget* window, Clock clock)
     setAttribute(Qt::WA_ShowWithoutActivating);
     // Closing the main window still ends the program while a reminder is up.
     setAttribute(Qt::WA_QuitOnClose, false);
+    // Its text is Chinese, drawn as the font configuration has the font for it drawn.
+    setFont(fontconfig::asConfigured(font(), QFontDatabase::SimplifiedChinese));
 
     // Qt closes a message box on its button's click without passing through done().
     connect(this, &QMessageBox::buttonClicked, this, &ReminderDialog::dismissed);

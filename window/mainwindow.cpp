@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: MIT
 #include "window/mainwindow.h"
 
+#include "platform/fontconfig.h"
 #include "reminder/reminderdialog.h"
 #include "timer/breakreminder.h"
 #include "timer/interval.h"
@@ -111,7 +112,14 @@ MainWindow::MainWindow(const Clock& clock, const QString& configPath, QWidget* p
     setWindowTitle(u"Ostrevi"_s);
     QFont text = font();
     text.setPixelSize(textPixels);
-    setFont(text);
+    // The texts are Chinese, the time and the interval digits: each drawn as the font
+    // configuration has the font for it drawn.
+    setFont(fontconfig::asConfigured(text, QFontDatabase::SimplifiedChinese));
+    const auto inDigits = [digits =
+                               fontconfig::asConfigured(text, QFontDatabase::Latin)](auto* widget) {
+        widget->setFont(digits);
+        return widget;
+    };
     // Every widget has its fixed place in it: a smaller window would hide some.
     setFixedSize(windowSize);
     // Within the primary screen, which need not be the one that begins at (0, 0).
@@ -125,8 +133,9 @@ MainWindow::MainWindow(const Clock& clock, const QString& configPath, QWidget* p
     place(new QLabel(u"工作时间: "_s, this), "workTimeLabel", 50, 50);
     auto* intervalLabel = place(new QLabel(u"提醒时间（分钟）: "_s, this), "intervalLabel", 50, 90);
     const qint64 rest = loadInterval(configPath);
-    entry_usr_pwd = place(new QLineEdit(QString::number(rest), this), "entry_usr_pwd", 160, 90);
-    sw = place(new StopWatch(clock, this), "sw", 160, 50);
+    entry_usr_pwd =
+        place(inDigits(new QLineEdit(QString::number(rest), this)), "entry_usr_pwd", 160, 90);
+    sw = place(inDigits(new StopWatch(clock, this)), "sw", 160, 50);
     startButton = place(new QPushButton(u"开始工作"_s, this), "startButton", 50, 150);
     breakButton = place(new QPushButton(u"起来走走"_s, this), "breakButton", 150, 150);
     enableButton = place(new QPushButton(u"开启提醒"_s, this), "enableButton", 250, 150);

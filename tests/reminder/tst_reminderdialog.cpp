@@ -208,6 +208,8 @@ void TstReminderDialog::showsTheReminderOverTheWindow()
     QVERIFY(box);
     QCOMPARE(box->windowTitle(), u"休息提醒"_s);
     QCOMPARE(box->text(), u"你已经工作了45分钟啦，快起来走走吧~~"_s);
+    // Under the tests' font configuration, which has the font for Chinese unhinted.
+    QCOMPARE(box->font().hintingPreference(), QFont::PreferNoHinting);
     QCOMPARE(box->icon(), QMessageBox::Information);
     QCOMPARE(box->buttons().size(), 1);
     const QPoint offset = box->geometry().center() - host->window.geometry().center();

@@ -260,18 +260,28 @@ void TstMainWindow::widgets_data()
     QTest::addColumn<QPoint>("pos");
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("text");
+    // Under the tests' font configuration: the font for Chinese unhinted, that for the digits not.
+    QTest::addColumn<QFont::HintingPreference>("hinting");
 
     // In creation order, which is also stacking order.
-    QTest::newRow("work-time label") << 0 << QPoint(50, 50) << u"QLabel"_s << u"工作时间: "_s;
-    QTest::newRow("interval label")
-        << 1 << QPoint(50, 90) << u"QLabel"_s << u"提醒时间\uff08分钟\uff09: "_s;
-    QTest::newRow("interval field") << 2 << QPoint(160, 90) << u"QLineEdit"_s << u"60"_s;
-    QTest::newRow("stopwatch") << 3 << QPoint(160, 50) << u"ostrevi::StopWatch"_s << u"00:00:00"_s;
-    QTest::newRow("start") << 4 << QPoint(50, 150) << u"QPushButton"_s << u"开始工作"_s;
-    QTest::newRow("break") << 5 << QPoint(150, 150) << u"QPushButton"_s << u"起来走走"_s;
-    QTest::newRow("enable") << 6 << QPoint(250, 150) << u"QPushButton"_s << u"开启提醒"_s;
-    QTest::newRow("work status") << 7 << QPoint(310, 50) << u"QLabel"_s << QString();
-    QTest::newRow("reminder status") << 8 << QPoint(310, 90) << u"QLabel"_s << QString();
+    QTest::newRow("work-time label")
+        << 0 << QPoint(50, 50) << u"QLabel"_s << u"工作时间: "_s << QFont::PreferNoHinting;
+    QTest::newRow("interval label") << 1 << QPoint(50, 90) << u"QLabel"_s
+                                    << u"提醒时间\uff08分钟\uff09: "_s << QFont::PreferNoHinting;
+    QTest::newRow("interval field")
+        << 2 << QPoint(160, 90) << u"QLineEdit"_s << u"60"_s << QFont::PreferDefaultHinting;
+    QTest::newRow("stopwatch") << 3 << QPoint(160, 50) << u"ostrevi::StopWatch"_s << u"00:00:00"_s
+                               << QFont::PreferDefaultHinting;
+    QTest::newRow("start") << 4 << QPoint(50, 150) << u"QPushButton"_s << u"开始工作"_s
+                           << QFont::PreferNoHinting;
+    QTest::newRow("break") << 5 << QPoint(150, 150) << u"QPushButton"_s << u"起来走走"_s
+                           << QFont::PreferNoHinting;
+    QTest::newRow("enable") << 6 << QPoint(250, 150) << u"QPushButton"_s << u"开启提醒"_s
+                            << QFont::PreferNoHinting;
+    QTest::newRow("work status") << 7 << QPoint(310, 50) << u"QLabel"_s << QString()
+                                 << QFont::PreferNoHinting;
+    QTest::newRow("reminder status")
+        << 8 << QPoint(310, 90) << u"QLabel"_s << QString() << QFont::PreferNoHinting;
 }
 
 void TstMainWindow::widgets()
@@ -280,6 +290,7 @@ void TstMainWindow::widgets()
     QFETCH(QPoint, pos);
     QFETCH(QString, kind);
     QFETCH(QString, text);
+    QFETCH(QFont::HintingPreference, hinting);
 
     const auto children = window->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
     QCOMPARE(children.size(), 9);
@@ -299,6 +310,7 @@ void TstMainWindow::widgets()
         shown = sw->text();
     }
     QCOMPARE(shown, text);
+    QCOMPARE(widget->font().hintingPreference(), hinting);
 }
 
 void TstMainWindow::fieldShowsTheStartUpInterval()
