@@ -2,53 +2,88 @@
 // SPDX-License-Identifier: MIT
 #include "platform/fontconfig.h"
 
-#include <QRawFont>
+#include <QFontInfo>
+#include <QList>
 
+#include <algorithm>
 #include <fontconfig/fontconfig.h>
 #include <memory>
+#include <span>
 
 namespace ostrevi::fontconfig {
 
 namespace {
 
-using Pattern = std::unique_ptr<FcPattern, decltype(&FcPatternDestroy)>;
+template <typename T, auto destroy> struct Deleter {
+    void operator()(T* object) const { destroy(object); }
+};
+using Pattern = std::unique_ptr<FcPattern, Deleter<FcPattern, FcPatternDestroy>>;
+using FontSet = std::unique_ptr<FcFontSet, Deleter<FcFontSet, FcFontSetDestroy>>;
+
+// Asked as Qt asks for a font to draw with, so that the same rules apply: the family and the
+// size (in pixels, as Qt draws it, for a font set in points too), the configuration's own rules,
+// then its defaults.
+Pattern request(const QFont& font)
+{
+    Pattern pattern(FcPatternCreate());
+    if (!pattern) {
+        return pattern;
+    }
+    const QByteArray family = font.family().toUtf8();
+    FcPatternAddString(pattern.get(), FC_FAMILY,
+                       reinterpret_cast<const FcChar8*>(family.constData()));
+    FcPatternAddDouble(pattern.get(), FC_PIXEL_SIZE, QFontInfo(font).pixelSize());
+    FcConfigSubstitute(nullptr, pattern.get(), FcMatchPattern);
+    FcDefaultSubstitute(pattern.get());
+    return pattern;
+}
+
+bool hasAll(FcPattern* font, const QList<uint>& characters)
+{
+    FcCharSet* has = nullptr;
+    return FcPatternGetCharSet(font, FC_CHARSET, 0, &has) == FcResultMatch &&
+           std::ranges::all_of(characters,
+                               [has](uint character) { return FcCharSetHasChar(has, character); });
+}
 
 } // namespace
 
-bool hinted(const QString& family, qreal pixelSize)
+bool hinted(const QFont& font, const QString& sample)
 {
-    // Asked as Qt asks for the font it draws with, so that the same rules apply: the family
-    // and the size, the configuration's own rules, then its defaults.
-    const Pattern pattern(FcPatternCreate(), &FcPatternDestroy);
+    const Pattern pattern = request(font);
     if (!pattern) {
         return true;
     }
-    const QByteArray name = family.toUtf8();
-    FcPatternAddString(pattern.get(), FC_FAMILY,
-                       reinterpret_cast<const FcChar8*>(name.constData()));
-    FcPatternAddDouble(pattern.get(), FC_PIXEL_SIZE, pixelSize);
-    FcConfigSubstitute(nullptr, pattern.get(), FcMatchPattern);
-    FcDefaultSubstitute(pattern.get());
     FcResult result = FcResultNoMatch;
-    const Pattern match(FcFontMatch(nullptr, pattern.get(), &result), &FcPatternDestroy);
+    const FontSet sorted(FcFontSort(nullptr, pattern.get(), FcFalse, nullptr, &result));
+    if (!sorted) {
+        return true;
+    }
+    const QList<uint> characters = sample.toUcs4();
+    const auto fonts = std::span(sorted->fonts, sorted->nfont);
+    const auto drawing = std::ranges::find_if(
+        fonts, [&characters](FcPattern* candidate) { return hasAll(candidate, characters); });
+    if (drawing == fonts.end()) {
+        return true;
+    }
+    // The rules for the font itself, such as whether it is hinted, apply only as it is made
+    // ready to draw with.
+    const Pattern drawnWith(FcFontRenderPrepare(nullptr, pattern.get(), *drawing));
     FcBool hinting = FcTrue;
-    if (match) {
-        FcPatternGetBool(match.get(), FC_HINTING, 0, &hinting);
+    if (drawnWith) {
+        FcPatternGetBool(drawnWith.get(), FC_HINTING, 0, &hinting);
     }
     return hinting != FcFalse;
 }
 
-QFont asConfigured(QFont font, QFontDatabase::WritingSystem system)
+QFont asConfigured(QFont font, const QString& sample)
 {
     if (font.hintingPreference() != QFont::PreferDefaultHinting) {
         return font;
     }
-    const QRawFont drawnWith = QRawFont::fromFont(font, system);
     // Set either way, so that a widget given the font does not take its parent's preference.
-    font.setHintingPreference(drawnWith.isValid() &&
-                                      !hinted(drawnWith.familyName(), drawnWith.pixelSize())
-                                  ? QFont::PreferNoHinting
-                                  : QFont::PreferDefaultHinting);
+    font.setHintingPreference(hinted(font, sample) ? QFont::PreferDefaultHinting
+                                                   : QFont::PreferNoHinting);
     return font;
 }
 

@@ -10,16 +10,18 @@
 // of the font's glyphs to measure the script, whose pages then stay in the program's memory
 // all day (1.2 MB of WenQuanYi Micro Hei's).
 #include <QFont>
-#include <QFontDatabase>
 #include <QString>
 
 namespace ostrevi::fontconfig {
 
-// Whether the font configuration has the family hinted at that size.
-bool hinted(const QString& family, qreal pixelSize);
+// Whether the font configuration has the sample drawn hinted in the font's family and size:
+// in the first font of the family's, in fontconfig's order, that has all of the sample's
+// characters, as Qt falls back to another font for characters its first lacks. A sample no
+// font has is drawn as Qt is left to draw it, hinted.
+bool hinted(const QFont& font, const QString& sample);
 
-// The font, unhinted where the one Qt draws the writing system's text with is configured
-// unhinted; as it is where a hinting preference was chosen already.
-QFont asConfigured(QFont font, QFontDatabase::WritingSystem system);
+// The font, unhinted where the font configuration has the sample drawn unhinted; as it is where
+// a hinting preference was chosen already.
+QFont asConfigured(QFont font, const QString& sample);
 
 } // namespace ostrevi::fontconfig

@@ -112,7 +112,7 @@ ReminderDialog::ReminderDialog(qint64 minutes, QWidget* window, Clock clock)
     // Closing the main window still ends the program while a reminder is up.
     setAttribute(Qt::WA_QuitOnClose, false);
     // Its text is Chinese, drawn as the font configuration has the font for it drawn.
-    setFont(fontconfig::asConfigured(font(), QFontDatabase::SimplifiedChinese));
+    setFont(fontconfig::asConfigured(font(), u"工作"_s));
 
     // Qt closes a message box on its button's click without passing through done().
     connect(this, &QMessageBox::buttonClicked, this, &ReminderDialog::dismissed);

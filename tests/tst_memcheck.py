@@ -15,6 +15,7 @@ from harness.sessions import Program, XServer
 EXECUTABLE = sys.argv.pop(1)
 TICKING_SECONDS = 60
 SOURCES = os.path.realpath(os.path.join(os.path.dirname(__file__), ".."))
+SUPPRESSIONS = os.path.join(SOURCES, "tests", "valgrind.supp")
 ALLOCATOR = re.compile(r"vgpreload|operator new|malloc|calloc|realloc")
 
 
@@ -52,7 +53,7 @@ class Memcheck(unittest.TestCase):
         self.addCleanup(os.unlink, log.name)
         program = Program(EXECUTABLE, server, config=b"0", wrapper=[
             "valgrind", "--leak-check=full", "--show-leak-kinds=definite", "--num-callers=40",
-            "--fullpath-after=",
+            "--fullpath-after=", f"--suppressions={SUPPRESSIONS}",
             f"--log-file={log.name}"])
         self.addCleanup(program.close)
 

@@ -114,9 +114,8 @@ MainWindow::MainWindow(const Clock& clock, const QString& configPath, QWidget* p
     text.setPixelSize(textPixels);
     // The texts are Chinese, the time and the interval digits: each drawn as the font
     // configuration has the font for it drawn.
-    setFont(fontconfig::asConfigured(text, QFontDatabase::SimplifiedChinese));
-    const auto inDigits = [digits =
-                               fontconfig::asConfigured(text, QFontDatabase::Latin)](auto* widget) {
+    setFont(fontconfig::asConfigured(text, u"工作时间"_s));
+    const auto inDigits = [digits = fontconfig::asConfigured(text, u"00:00:00"_s)](auto* widget) {
         widget->setFont(digits);
         return widget;
     };
