@@ -417,8 +417,8 @@ class OnAKdeDesktop(unittest.TestCase):
             x, y, w, h = self.extents(BUS.wait_for(frame, BUS.role.label, name))
             background = pixel(x, y)
             inside = [pixel(i, j) for i in range(x, x + w) for j in range(y, y + h)]
-            # The text's own colour is where its strokes cover a pixel (all but) whole: the pixel
-            # that stands out most from the window.
+            # The pixel that stands out most from the window: where its strokes cover the most
+            # of a pixel.
             strongest = max(inside, key=lambda p: sum(abs(a - b) for a, b in zip(p, background)))
             found[name] = strongest, background
         return found
@@ -428,9 +428,15 @@ class OnAKdeDesktop(unittest.TestCase):
         for name, (colour, _) in self.indicator_colours("").items():
             self.assertTrue(all(abs(a - b) <= 8 for a, b in zip(colour, exact[name])),
                             f"{name}: {colour}")
-        for name, (colour, background) in self.indicator_colours(BREEZE_DARK).items():
+        for name, (pixel, background) in self.indicator_colours(BREEZE_DARK).items():
             self.assertEqual(background, (49, 54, 59))
             own = exact[name].index(255)
+            # Text drawn unhinted, as the font configuration may have it, can cover no pixel
+            # whole: the colour is worked back from the strongest pixel's blend with the window,
+            # by the colour's own channel, which lightening keeps at 255.
+            cover = (pixel[own] - background[own]) / (255 - background[own])
+            self.assertGreater(cover, 0.5, f"{name}: no stroke found in {pixel}")
+            colour = tuple(round((p - (1 - cover) * b) / cover) for p, b in zip(pixel, background))
             others = [c for i, c in enumerate(colour) if i != own]
             self.assertTrue(all(colour[own] > c + 40 for c in others),
                             f"{name}: {colour} is not {('red', 'green', 'blue')[own]}")
