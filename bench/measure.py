@@ -17,7 +17,7 @@ from harness.waiting import until
 from Xlib import X, display
 
 # The function each program runs once per tick, to count ticks in callgrind's output.
-TICK = {"ostrevi": "ostrevi::StopWatch::timerEvent(QTimerEvent*)",
+TICK = {"ostrevi": "ostrevi::StopWatch::Tick::timerEvent(QTimerEvent*)",
         "floor": "(anonymous namespace)::Floor::timerEvent(QTimerEvent*)",
         "xfloor": "floor_tick"}
 NAMES = {"ostrevi": "Ostrevi", "floor": "Qt floor", "xfloor": "xcb floor"}
@@ -101,9 +101,11 @@ def wait_until(moment):
     time.sleep(max(0.0, moment - time.perf_counter()))
 
 
-def measure_side_by_side(programs, runs, cpu_seconds, long_seconds):
+def measure_side_by_side(programs, runs, long_seconds):
     """Start-ups one after the other (alternating which comes first), then all instances tick
-    together for the CPU window and the long memory check."""
+    together until the long memory check, their CPU taken over all that time: from one minute
+    to the next an instance's CPU moves by up to a tenth, several times the difference to be
+    told."""
     server = XServer(1024, 768)
     instances = []
     try:
@@ -117,15 +119,15 @@ def measure_side_by_side(programs, runs, cpu_seconds, long_seconds):
         for instance in instances:
             wait_until(instance.started + 10)
             instance.rss10, instance.pss10 = instance.memory()
-        cpu_start = {id(i): i.cpu_and_switches() for i in instances}
-        time.sleep(cpu_seconds)
-        for instance in instances:
-            cpu, switches = instance.cpu_and_switches()
-            instance.cpu = (cpu - cpu_start[id(instance)][0]) * 60 / cpu_seconds
-            instance.wakeups = (switches - cpu_start[id(instance)][1]) / cpu_seconds
+        ticking = {id(i): (time.perf_counter(), *i.cpu_and_switches()) for i in instances}
         for instance in instances:
             wait_until(instance.started + long_seconds)
             instance.rss_long, instance.pss_long = instance.memory()
+            since, cpu_before, switches_before = ticking[id(instance)]
+            cpu, switches = instance.cpu_and_switches()
+            seconds = time.perf_counter() - since
+            instance.cpu = (cpu - cpu_before) * 60 / seconds
+            instance.wakeups = (switches - switches_before) / seconds
         return instances
     finally:
         for instance in instances:
@@ -186,12 +188,11 @@ def main():
     parser.add_argument("floor")
     parser.add_argument("xfloor")
     parser.add_argument("--runs", type=int, default=3)
-    parser.add_argument("--cpu-seconds", type=float, default=60)
     parser.add_argument("--long-seconds", type=float, default=600)
     args = parser.parse_args()
     programs = [("ostrevi", args.ostrevi), ("floor", args.floor), ("xfloor", args.xfloor)]
 
-    instances = measure_side_by_side(programs, args.runs, args.cpu_seconds, args.long_seconds)
+    instances = measure_side_by_side(programs, args.runs, args.long_seconds)
     results = {name: {} for name, _ in programs}
     for name, _ in programs:
         mine = [i for i in instances if i.name == name]

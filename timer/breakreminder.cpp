@@ -126,7 +126,8 @@ BreakReminder::~BreakReminder()
     shared->waiting.clear();
 }
 
-void BreakReminder::check(double elap)
+// Run on every tick: hot, on one page with the rest of the tick's code.
+[[gnu::hot]] void BreakReminder::check(double elap)
 {
     if (due(elap, shared->rest_flag.load())) {
         quint64 actions = 0;

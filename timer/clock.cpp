@@ -7,7 +7,8 @@
 
 namespace ostrevi {
 
-double Clock::wallSeconds()
+// Read on every tick: hot, on one page with the rest of the tick's code.
+[[gnu::hot]] double Clock::wallSeconds()
 {
     using Seconds = std::chrono::duration<double>;
     return std::chrono::duration_cast<Seconds>(std::chrono::system_clock::now().time_since_epoch())

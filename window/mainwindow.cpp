@@ -134,7 +134,16 @@ MainWindow::MainWindow(const Clock& clock, const QString& configPath, QWidget* p
     const qint64 rest = loadInterval(configPath);
     entry_usr_pwd =
         place(inDigits(new QLineEdit(QString::number(rest), this)), "entry_usr_pwd", 160, 90);
-    sw = place(inDigits(new StopWatch(clock, this)), "sw", 160, 50);
+    // The stopwatch and the break reminder know nothing of each other; the window ties them,
+    // directly, so that the check and its hold run inside the stopwatch's showing of a time,
+    // and the re-arm before anything else a break does. The reminder is made first, as the
+    // stopwatch checks every time it shows from its construction on.
+    reminder = new BreakReminder(rest, clock, this);
+    reminder->setObjectName(u"reminder"_s);
+    sw = place(inDigits(new StopWatch(
+                   clock, [reminder = reminder](double elap) { reminder->check(elap); }, this)),
+               "sw", 160, 50);
+    connect(sw, &StopWatch::aboutToStop, reminder, &BreakReminder::rearm, Qt::DirectConnection);
     startButton = place(new QPushButton(u"开始工作"_s, this), "startButton", 50, 150);
     breakButton = place(new QPushButton(u"起来走走"_s, this), "breakButton", 150, 150);
     enableButton = place(new QPushButton(u"开启提醒"_s, this), "enableButton", 250, 150);
@@ -156,13 +165,6 @@ MainWindow::MainWindow(const Clock& clock, const QString& configPath, QWidget* p
         button->installEventFilter(this);
     }
 
-    // The stopwatch and the break reminder know nothing of each other; the window ties them,
-    // directly, so that the check and its hold run inside the stopwatch's showing of a time,
-    // and the re-arm before anything else a break does.
-    reminder = new BreakReminder(rest, clock, this);
-    reminder->setObjectName(u"reminder"_s);
-    connect(sw, &StopWatch::aboutToShow, reminder, &BreakReminder::check, Qt::DirectConnection);
-    connect(sw, &StopWatch::aboutToStop, reminder, &BreakReminder::rearm, Qt::DirectConnection);
     showReminders(*reminder, this, clock, [this] { emit reminderHeeded(); });
     connect(reminder, &BreakReminder::reminderDue, this, &MainWindow::reminderDue);
 

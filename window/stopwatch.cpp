@@ -14,9 +14,40 @@ namespace ostrevi {
 
 using namespace Qt::Literals::StringLiterals;
 
-StopWatch::StopWatch(Clock clock, QWidget* parent, Qt::WindowFlags f)
+// Where the ticks arrive: a plain object, not the frame, so that twenty times a second they
+// skip what every event of a widget goes through (its layout's look, the frame's and the
+// widget's handlers), code the rest of a tick never runs. The code that does run each tick is
+// marked hot, which puts it on one page: a tick touches as few pages as it can.
+class StopWatch::Tick : public QObject {
+public:
+    explicit Tick(StopWatch* sw)
+        : QObject(sw)
+        , sw(sw)
+    {
+        setObjectName(u"tick"_s);
+    }
+
+protected:
+    [[gnu::hot]] void timerEvent(QTimerEvent* event) override
+    {
+        if (event->timerId() != sw->timer.timerId()) {
+            QObject::timerEvent(event);
+            return;
+        }
+        // One-shot: the next tick is armed only once this one has done its work.
+        sw->timer.stop();
+        sw->_update();
+    }
+
+private:
+    StopWatch* const sw;
+};
+
+StopWatch::StopWatch(Clock clock, Check check, QWidget* parent, Qt::WindowFlags f)
     : QFrame(parent, f)
     , clock(std::move(clock))
+    , check(std::move(check))
+    , tick(new Tick(this))
 {
     makeWidgets();
 }
@@ -64,28 +95,19 @@ void StopWatch::Stop()
     }
 }
 
-void StopWatch::timerEvent(QTimerEvent* event)
-{
-    if (event->timerId() != timer.timerId()) {
-        QFrame::timerEvent(event);
-        return;
-    }
-    // One-shot: the next tick is armed only once this one has done its work.
-    timer.stop();
-    _update();
-}
-
-void StopWatch::_update()
+[[gnu::hot]] void StopWatch::_update()
 {
     // Recomputed from the clock every time, so late ticks never make the display drift.
     _elapsedtime = clock.now() - _start;
     _setTime(_elapsedtime);
-    timer.start(msec, this);
+    timer.start(msec, tick);
 }
 
-void StopWatch::_setTime(double elap)
+[[gnu::hot]] void StopWatch::_setTime(double elap)
 {
-    emit aboutToShow(elap);
+    if (check) {
+        check(elap);
+    }
     // Twenty ticks a second but one new text a second: the display shows whole seconds, so the
     // other nineteen are spared the text and the widget alike. NaN never equals itself, and is
     // formatted afresh each time.

@@ -7,6 +7,7 @@
 #include <QBasicTimer>
 #include <QFrame>
 
+#include <functional>
 #include <limits>
 
 class QLineEdit;
@@ -20,7 +21,14 @@ class StopWatch : public QFrame {
 public:
     static constexpr int msec = 50;
 
-    explicit StopWatch(Clock clock, QWidget* parent = nullptr, Qt::WindowFlags f = {});
+    // Runs before each time is shown, with the elapsed seconds it stands for; it may hold this
+    // thread, and what is shown is still elap. Handed in, not a signal: it runs on every tick,
+    // twenty times a second all day, where a signal's emission cost more instructions and cache
+    // misses than all the rest of the tick's own work.
+    using Check = std::function<void(double elap)>;
+
+    explicit StopWatch(Clock clock, Check check = {}, QWidget* parent = nullptr,
+                       Qt::WindowFlags f = {});
 
     void Start();
     void Stop();
@@ -28,24 +36,21 @@ public:
     QString text() const;
 
 signals:
-    // Before a time is shown, with the elapsed seconds it stands for; a receiver connected
-    // directly may hold this thread, and what is shown is still elap.
-    void aboutToShow(double elap);
     // First thing on every Stop, running or not.
     void aboutToStop();
     // On every press, whether or not the stopwatch changes state.
     void working();
     void resting();
 
-protected:
-    void timerEvent(QTimerEvent* event) override;
-
 private:
+    class Tick;
+
     void makeWidgets();
     void _update();
     void _setTime(double elap);
 
     Clock clock;
+    Check check;
     double _start = 0.0;
     double _elapsedtime = 0.0;
     bool _running = false;
@@ -53,6 +58,8 @@ private:
     // The whole second the display shows: a time in the same one shows the same text.
     double shownSecond = std::numeric_limits<double>::quiet_NaN();
     QBasicTimer timer;
+    // Receives timer's events, in the frame's place.
+    Tick* tick = nullptr;
 };
 
 } // namespace ostrevi

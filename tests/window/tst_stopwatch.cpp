@@ -14,10 +14,20 @@ using ostrevi::StopWatch;
 
 namespace {
 
+// Where the stopwatch's ticks arrive.
+QObject* tickReceiver(StopWatch& sw)
+{
+    return sw.findChild<QObject*>(u"tick"_s, Qt::FindDirectChildrenOnly);
+}
+
 // The stopwatch's pending tick, as the event loop knows it: the one timer it has armed.
 std::optional<QAbstractEventDispatcher::TimerInfo> pendingTick(StopWatch& sw)
 {
-    const auto timers = QAbstractEventDispatcher::instance()->registeredTimers(&sw);
+    QObject* tick = tickReceiver(sw);
+    if (!tick) {
+        return std::nullopt;
+    }
+    const auto timers = QAbstractEventDispatcher::instance()->registeredTimers(tick);
     if (timers.size() != 1) {
         return std::nullopt;
     }
@@ -31,7 +41,7 @@ void fireTick(StopWatch& sw)
     QVERIFY2(pending, "no tick is pending");
     QCOMPARE(pending->interval, 50);
     QTimerEvent event(pending->timerId);
-    QCoreApplication::sendEvent(&sw, &event);
+    QCoreApplication::sendEvent(tickReceiver(sw), &event);
 }
 
 } // namespace
@@ -48,7 +58,7 @@ private slots:
     void ticksShowTheWallClock();
     void realTicksChainThemselves();
     void displayChangesOncePerSecond();
-    void everyTimeIsAnnouncedBeforeItIsShown();
+    void everyTimeIsCheckedBeforeItIsShown();
     void stopZeroesAndCancelsTheTick();
     void stopWhileStoppedOnlyTellsResting();
     void startWhileRunningOnlyTellsWorking();
@@ -57,13 +67,20 @@ private slots:
 
 private:
     FakeTime time;
+    // What each test has the stopwatch's check do; nothing unless it says.
+    std::function<void(double)> check;
     std::optional<StopWatch> sw;
 };
 
 void TstStopWatch::init()
 {
     time = {};
-    sw.emplace(time.clock());
+    check = {};
+    sw.emplace(time.clock(), [this](double elap) {
+        if (check) {
+            check(elap);
+        }
+    });
 }
 
 void TstStopWatch::cleanup()
@@ -132,21 +149,21 @@ void TstStopWatch::displayChangesOncePerSecond()
     QCOMPARE(changes.count(), 2);
 }
 
-void TstStopWatch::everyTimeIsAnnouncedBeforeItIsShown()
+void TstStopWatch::everyTimeIsCheckedBeforeItIsShown()
 {
-    // What a receiver sees: the elapsed time about to be shown, and the display still as it
+    // What the check sees: the elapsed time about to be shown, and the display still as it
     // was. It holds the clock for a second, as the break reminder does.
-    QList<std::pair<double, QString>> announced;
-    connect(&*sw, &StopWatch::aboutToShow, this, [&](double elap) {
-        announced.append({elap, sw->text()});
+    QList<std::pair<double, QString>> checked;
+    check = [&](double elap) {
+        checked.append({elap, sw->text()});
         time.now += 1;
-    });
+    };
     sw->Start();
     time.now += 44.5;
     fireTick(*sw);
     const QList<std::pair<double, QString>> expected{{0.0, u"00:00:00"_s}, {45.5, u"00:00:00"_s}};
-    QCOMPARE(announced, expected);
-    // The time shown is the one announced, not the one the hold has moved the clock to.
+    QCOMPARE(checked, expected);
+    // The time shown is the one checked, not the one the hold has moved the clock to.
     QCOMPARE(sw->text(), u"00:00:45"_s);
 }
 
@@ -155,8 +172,7 @@ void TstStopWatch::stopZeroesAndCancelsTheTick()
     QStringList order;
     connect(&*sw, &StopWatch::aboutToStop, this, [&] { order << u"stop"_s; });
     connect(&*sw, &StopWatch::resting, this, [&] { order << u"resting"_s; });
-    connect(&*sw, &StopWatch::aboutToShow, this,
-            [&](double elap) { order << QString::number(elap); });
+    check = [&](double elap) { order << QString::number(elap); };
     sw->Start();
     time.now += 125;
     fireTick(*sw);
@@ -174,13 +190,14 @@ void TstStopWatch::stopWhileStoppedOnlyTellsResting()
 {
     QSignalSpy stopping(&*sw, &StopWatch::aboutToStop);
     QSignalSpy resting(&*sw, &StopWatch::resting);
-    QSignalSpy shown(&*sw, &StopWatch::aboutToShow);
+    int checked = 0;
+    check = [&](double) { ++checked; };
     sw->Stop();
     sw->Stop();
     QCOMPARE(stopping.count(), 2);
     QCOMPARE(resting.count(), 2);
     // No time is shown again, so none is checked against the reminder either.
-    QCOMPARE(shown.count(), 0);
+    QCOMPARE(checked, 0);
     QVERIFY(!pendingTick(*sw));
 }
 
