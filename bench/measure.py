@@ -97,6 +97,12 @@ class Instance:
         self.folder.cleanup()
 
 
+def pin(instance, cpu):
+    """Every thread of an instance onto one CPU, and those it starts later with them."""
+    for task in glob.glob(f"/proc/{instance.process.pid}/task/*"):
+        os.sched_setaffinity(int(os.path.basename(task)), {cpu})
+
+
 def wait_until(moment):
     time.sleep(max(0.0, moment - time.perf_counter()))
 
@@ -105,15 +111,19 @@ def measure_side_by_side(programs, runs, long_seconds):
     """Start-ups one after the other (alternating which comes first), then all instances tick
     together until the long memory check, their CPU taken over all that time: from one minute
     to the next an instance's CPU moves by up to a tenth, several times the difference to be
-    told."""
+    told. The programs of one run share a CPU, each run its own: the same program costs up to
+    8 % more on one CPU than on another."""
     server = XServer(1024, 768)
     instances = []
+    cpus = sorted(os.sched_getaffinity(0))
     try:
         for run in range(runs):
             order = programs if run % 2 == 0 else programs[::-1]
+            cpu = cpus[run % len(cpus)]
             for name, executable in order:
                 instance = Instance(name, executable, server)
                 instance.start_working()
+                pin(instance, cpu)
                 instances.append(instance)
                 time.sleep(1)
         for instance in instances:
