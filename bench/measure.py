@@ -108,11 +108,13 @@ def wait_until(moment):
 
 
 def measure_side_by_side(programs, runs, long_seconds):
-    """Start-ups one after the other (alternating which comes first), then all instances tick
-    together until the long memory check, their CPU taken over all that time: from one minute
-    to the next an instance's CPU moves by up to a tenth, several times the difference to be
-    told. The programs of one run share a CPU, each run its own: the same program costs up to
-    8 % more on one CPU than on another."""
+    """Start-ups one after the other, then all instances tick together until the long memory
+    check, their CPU taken over all that time: from one minute to the next an instance's CPU
+    moves by up to a tenth, several times the difference to be told. The programs of one run
+    share a CPU, each run its own: the same program costs up to 8 % more on one CPU than on
+    another. On a shared CPU their timers fall due together, and they wake in the order they
+    started: the first pays about 2 % more for bringing the libraries they share back into the
+    caches. So the order is reversed every other run, and the runs are even in number."""
     server = XServer(1024, 768)
     instances = []
     cpus = sorted(os.sched_getaffinity(0))
@@ -197,9 +199,11 @@ def main():
     parser.add_argument("ostrevi")
     parser.add_argument("floor")
     parser.add_argument("xfloor")
-    parser.add_argument("--runs", type=int, default=3)
+    parser.add_argument("--runs", type=int, default=4)
     parser.add_argument("--long-seconds", type=float, default=600)
     args = parser.parse_args()
+    if args.runs < 2 or args.runs % 2:
+        parser.error("--runs must be even, for each program to start first as often as last")
     programs = [("ostrevi", args.ostrevi), ("floor", args.floor), ("xfloor", args.xfloor)]
 
     instances = measure_side_by_side(programs, args.runs, args.long_seconds)
