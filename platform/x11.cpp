@@ -159,6 +159,14 @@ bool iconicState(const std::vector<quint32>& wmState)
     return !wmState.empty() && wmState.front() == iconic;
 }
 
+// A window manager has the window, shown or minimised: it writes WM_STATE as it takes a window
+// on, and withdraws it or deletes it as it lets the window go.
+bool managedState(const std::vector<quint32>& wmState)
+{
+    constexpr quint32 withdrawn = 0;
+    return !wmState.empty() && wmState.front() != withdrawn;
+}
+
 const xcb_generic_event_t* xcbEvent(const QByteArray& eventType, const void* event)
 {
     return eventType == "xcb_generic_event_t" ? static_cast<const xcb_generic_event_t*>(event)
@@ -186,6 +194,23 @@ int typeOf(const xcb_generic_event_t* event)
 {
     // The top bit only says that another client sent it.
     return event->response_type & ~0x80;
+}
+
+// The window's WM_STATE as it reads now, where the event is a change of it.
+std::optional<std::vector<quint32>> changedWmState(const QByteArray& eventType, const void* event,
+                                                   quint32 window)
+{
+    const xcb_generic_event_t* generic = xcbEvent(eventType, event);
+    xcb_connection_t* x = connection();
+    if (!generic || !x || typeOf(generic) != XCB_PROPERTY_NOTIFY) {
+        return std::nullopt;
+    }
+    const auto* change = reinterpret_cast<const xcb_property_notify_event_t*>(generic);
+    if (change->window != window || change->atom != atom(x, Atom::WmState) ||
+        change->state != XCB_PROPERTY_NEW_VALUE) {
+        return std::nullopt;
+    }
+    return Property(x, window, atom(x, Atom::WmState)).values();
 }
 
 } // namespace
@@ -374,15 +399,14 @@ void dropTransientFor(quint32 window)
 
 bool iconified(const QByteArray& eventType, const void* event, quint32 window)
 {
-    const xcb_generic_event_t* generic = xcbEvent(eventType, event);
-    xcb_connection_t* x = connection();
-    if (!generic || !x || typeOf(generic) != XCB_PROPERTY_NOTIFY) {
-        return false;
-    }
-    const auto* change = reinterpret_cast<const xcb_property_notify_event_t*>(generic);
-    return change->window == window && change->atom == atom(x, Atom::WmState) &&
-           change->state == XCB_PROPERTY_NEW_VALUE &&
-           iconicState(Property(x, window, atom(x, Atom::WmState)).values());
+    const auto wmState = changedWmState(eventType, event, window);
+    return wmState && iconicState(*wmState);
+}
+
+bool takenOn(const QByteArray& eventType, const void* event, quint32 window)
+{
+    const auto wmState = changedWmState(eventType, event, window);
+    return wmState && managedState(*wmState);
 }
 
 bool configured(const QByteArray& eventType, const void* event, quint32 window)
@@ -390,13 +414,6 @@ bool configured(const QByteArray& eventType, const void* event, quint32 window)
     const xcb_generic_event_t* generic = xcbEvent(eventType, event);
     return generic && typeOf(generic) == XCB_CONFIGURE_NOTIFY &&
            reinterpret_cast<const xcb_configure_notify_event_t*>(generic)->window == window;
-}
-
-bool mapped(const QByteArray& eventType, const void* event, quint32 window)
-{
-    const xcb_generic_event_t* generic = xcbEvent(eventType, event);
-    return generic && typeOf(generic) == XCB_MAP_NOTIFY &&
-           reinterpret_cast<const xcb_map_notify_event_t*>(generic)->window == window;
 }
 
 bool focusedByPointer(const QByteArray& eventType, const void* event, quint32 window)
@@ -491,9 +508,7 @@ void demandAttention(quint32 window, bool on)
     const xcb_get_window_attributes_cookie_t mapping = xcb_get_window_attributes(x, window);
     const Property wmStateProperty(x, window, atom(x, Atom::WmState));
     const auto attributes = owned(xcb_get_window_attributes_reply(x, mapping, nullptr));
-    const std::vector<quint32> wmState = wmStateProperty.values();
-    constexpr quint32 withdrawnState = 0;
-    const bool managed = !wmState.empty() && wmState.front() != withdrawnState;
+    const bool managed = managedState(wmStateProperty.values());
     const quint32 demands = atom(x, Atom::NetWmStateDemandsAttention);
 
     // EWMH's, before the window is first mapped: written where the window manager reads it as
@@ -508,26 +523,31 @@ void demandAttention(quint32 window, bool on)
         }
         xcb_change_property(x, XCB_PROP_MODE_REPLACE, window, atom(x, Atom::NetWmState),
                             XCB_ATOM_ATOM, 32, static_cast<uint32_t>(states.size()), states.data());
-        xcb_flush(x);
-        return;
+    } else {
+        // Once the window manager has it, asked of it, minimised and unmapped too.
+        constexpr quint32 add = 1;
+        constexpr quint32 remove = 0;
+        constexpr quint32 fromAnApplication = 1;
+        askTheWindowManager(x, window, atom(x, Atom::NetWmState),
+                            {on ? add : remove, demands, 0, fromAnApplication});
     }
-    // Once the window manager has it, asked of it, minimised and unmapped too.
-    constexpr quint32 add = 1;
-    constexpr quint32 remove = 0;
-    constexpr quint32 fromAnApplication = 1;
-    askTheWindowManager(x, window, atom(x, Atom::NetWmState),
-                        {on ? add : remove, demands, 0, fromAnApplication});
+
     // ICCCM's urgency: the flags word of WM_HINTS, read back first, keeping what others set
-    // there. Only on a window the window manager has taken on: awesome, finding a window
-    // urgent as it takes it on, drops the stacking it asks for, and raises the window the
-    // keyboard is handed back to over the reminder.
+    // there. Set only once the window manager has written the window's WM_STATE, which it does
+    // when it has read the window's hints: a window manager that frames its windows maps a
+    // window into its frame before that, and awesome, finding a window urgent while it takes it
+    // on, drops the stacking the window asks for and raises the window the keyboard is handed
+    // back to over the reminder. Taken off wherever it is set.
     constexpr quint32 urgency = 1U << 8;
     constexpr std::size_t hintsLength = 9;
     std::vector<quint32> hints = Property(x, window, XCB_ATOM_WM_HINTS).values();
-    hints.resize(std::max(hints.size(), hintsLength));
-    hints[0] = on ? hints[0] | urgency : hints[0] & ~urgency;
-    xcb_change_property(x, XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_HINTS, XCB_ATOM_WM_HINTS, 32,
-                        static_cast<uint32_t>(hints.size()), hints.data());
+    const bool urgent = !hints.empty() && (hints.front() & urgency) != 0;
+    if (on ? managed : urgent) {
+        hints.resize(std::max(hints.size(), hintsLength));
+        hints[0] = on ? hints[0] | urgency : hints[0] & ~urgency;
+        xcb_change_property(x, XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_HINTS, XCB_ATOM_WM_HINTS,
+                            32, static_cast<uint32_t>(hints.size()), hints.data());
+    }
     xcb_flush(x);
 }
 

@@ -78,9 +78,10 @@ bool iconified(const QByteArray& eventType, const void* event, quint32 window);
 // Whether a native event is the window's being placed or sized by the X server or the window
 // manager (a ConfigureNotify, real or synthetic).
 bool configured(const QByteArray& eventType, const void* event, quint32 window);
-// Whether a native event is the window's being mapped (a MapNotify): by a window manager, once
-// it has taken the window on.
-bool mapped(const QByteArray& eventType, const void* event, quint32 window);
+// Whether a native event is the window manager's having taken window on: a change of its
+// WM_STATE to NormalState or IconicState, which it writes once it has read the window's hints.
+// A window manager that frames its windows maps a window into its frame before that.
+bool takenOn(const QByteArray& eventType, const void* event, quint32 window);
 // Whether a native event tells window it has the keyboard only because the pointer is in it: a
 // FocusIn of detail NotifyPointer, which X sends while its focus is at PointerRoot or the root,
 // and which Qt does not take as the window's having the keyboard.
@@ -106,7 +107,8 @@ void activate(quint32 window);
 
 // Asks the desktop for the user's attention to window, or ends the asking: the urgency of its
 // WM_HINTS and its _NET_WM_STATE_DEMANDS_ATTENTION, which task bars mark. Before the window is
-// first mapped too.
+// first mapped too, where only EWMH's is asked for; the urgency waits until the window manager
+// has taken the window on.
 void demandAttention(quint32 window, bool on);
 
 // The settings the desktop's XSettings manager publishes for screen 0, as its property holds

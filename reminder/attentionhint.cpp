@@ -54,9 +54,9 @@ bool AttentionHint::nativeEventFilter(const QByteArray& eventType, void* message
     // sway reads the urgency only of a window it shows, and only as it changes: asked before
     // that, it is asked again as the compositor places the window, which it does as it shows it.
     // And ICCCM's way is asked for only once the window manager has taken the window on: so as
-    // it maps the window too.
+    // it says it has, too.
     const auto id = static_cast<quint32>(window->internalWinId());
-    if (x11::configured(eventType, message, id) || x11::mapped(eventType, message, id)) {
+    if (x11::configured(eventType, message, id) || x11::takenOn(eventType, message, id)) {
         x11::demandAttention(id, true);
     }
     return false;

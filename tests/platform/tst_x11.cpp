@@ -44,9 +44,13 @@ xcb_property_notify_event_t propertyChange(quint32 window, quint32 name)
 
 enum class Request { Activate, ListInTaskList, DemandAttentionOfAnIconicWindow };
 
+// How far a window manager has got with a window, as it takes it on.
+enum class Stage { NotYetMapped, MappedIntoAFrame, TakenOn, Minimised };
+
 } // namespace
 
 Q_DECLARE_METATYPE(Request)
+Q_DECLARE_METATYPE(Stage)
 
 // The X11 requests against a real X server: the test plays the other programs and the window
 // manager on a connection of its own, beside Qt's.
@@ -72,6 +76,10 @@ private slots:
     void windowOfProcess();
     void asksTheWindowManager_data();
     void asksTheWindowManager();
+    void takenOn_data();
+    void takenOn();
+    void urgencyOnceTakenOn_data();
+    void urgencyOnceTakenOn();
 
 private:
     quint32 atom(const char* name);
@@ -79,6 +87,7 @@ private:
     void setProperty(quint32 window, quint32 name, quint32 type,
                      const std::vector<quint32>& values);
     void deleteProperty(quint32 window, quint32 name);
+    std::vector<quint32> property(quint32 window, quint32 name, quint32 type);
     // Waits until the server has done everything asked on the test's connection, so that what
     // Qt's connection asks next sees it.
     void sync();
@@ -145,6 +154,17 @@ void TstX11::deleteProperty(quint32 window, quint32 name)
 {
     xcb_delete_property(x, window, name);
     sync();
+}
+
+std::vector<quint32> TstX11::property(quint32 window, quint32 name, quint32 type)
+{
+    const auto reply = owned(
+        xcb_get_property_reply(x, xcb_get_property(x, 0, window, name, type, 0, 32), nullptr));
+    if (!reply || reply->format != 32) {
+        return {};
+    }
+    const auto* values = static_cast<const quint32*>(xcb_get_property_value(reply.get()));
+    return {values, values + xcb_get_property_value_length(reply.get()) / 4};
 }
 
 void TstX11::sync()
@@ -225,15 +245,9 @@ void TstX11::windowTypesInOrder()
     x11::setWindowTypes(window,
                         {x11::WindowType::KdeCriticalNotification, x11::WindowType::Normal});
     sync();
-    const auto reply = owned(xcb_get_property_reply(
-        x, xcb_get_property(x, 0, window, atom("_NET_WM_WINDOW_TYPE"), XCB_ATOM_ATOM, 0, 16),
-        nullptr));
-    QVERIFY(reply && reply->format == 32);
-    const auto* types = static_cast<const quint32*>(xcb_get_property_value(reply.get()));
-    const std::vector<quint32> got(types, types + xcb_get_property_value_length(reply.get()) / 4);
     const std::vector<quint32> wanted{atom("_KDE_NET_WM_WINDOW_TYPE_CRITICAL_NOTIFICATION"),
                                       atom("_NET_WM_WINDOW_TYPE_NORMAL")};
-    QVERIFY(got == wanted);
+    QVERIFY(property(window, atom("_NET_WM_WINDOW_TYPE"), XCB_ATOM_ATOM) == wanted);
 }
 
 void TstX11::fullscreenOnScreen_data()
@@ -435,20 +449,97 @@ void TstX11::asksTheWindowManager()
     QCOMPARE(asked->window, window);
     QCOMPARE(asked->format, uint8_t{32});
     if (request == Request::DemandAttentionOfAnIconicWindow) {
-        const auto states = owned(xcb_get_property_reply(
-            x, xcb_get_property(x, 0, window, atom("_NET_WM_STATE"), XCB_ATOM_ATOM, 0, 32),
-            nullptr));
-        QVERIFY(states);
-        const auto* values = static_cast<const quint32*>(xcb_get_property_value(states.get()));
-        QCOMPARE(
-            std::vector<quint32>(values, values + xcb_get_property_value_length(states.get()) / 4),
-            std::vector<quint32>{hidden});
+        QCOMPARE(property(window, atom("_NET_WM_STATE"), XCB_ATOM_ATOM),
+                 std::vector<quint32>{hidden});
     }
     for (int i = 0; i < 5; ++i) {
         bool number = false;
         const quint32 value = data[i].toUInt(&number);
         QCOMPARE(asked->data.data32[i], number ? value : atom(data[i].toLatin1().constData()));
     }
+}
+
+void TstX11::takenOn_data()
+{
+    QTest::addColumn<QString>("property");
+    QTest::addColumn<int>("wmState"); // ICCCM's: 0 withdrawn, 1 normal, 3 iconic
+    QTest::addColumn<bool>("deleted");
+    QTest::addColumn<bool>("ofTheWindow");
+    QTest::addColumn<bool>("expected");
+    const QString wmState = u"WM_STATE"_s;
+    QTest::newRow("normal") << wmState << 1 << false << true << true;
+    QTest::newRow("iconic") << wmState << 3 << false << true << true;
+    QTest::newRow("withdrawn") << wmState << 0 << false << true << false;
+    QTest::newRow("deleted") << wmState << 1 << true << true << false;
+    QTest::newRow("another window's") << wmState << 1 << false << false << false;
+    QTest::newRow("another property") << u"WM_NAME"_s << 1 << false << true << false;
+}
+
+void TstX11::takenOn()
+{
+    QFETCH(QString, property);
+    QFETCH(int, wmState);
+    QFETCH(bool, deleted);
+    QFETCH(bool, ofTheWindow);
+    QFETCH(bool, expected);
+    const quint32 window = newWindow();
+    setProperty(window, atom("WM_STATE"), atom("WM_STATE"), {static_cast<quint32>(wmState), 0});
+    sync();
+    auto event =
+        propertyChange(ofTheWindow ? window : newWindow(), atom(property.toLatin1().constData()));
+    if (deleted) {
+        event.state = XCB_PROPERTY_DELETE;
+    }
+    QCOMPARE(x11::takenOn("xcb_generic_event_t"_ba, &event, window), expected);
+}
+
+void TstX11::urgencyOnceTakenOn_data()
+{
+    QTest::addColumn<Stage>("stage");
+    QTest::addColumn<bool>("urgent");
+    QTest::newRow("not yet mapped") << Stage::NotYetMapped << false;
+    // Between the two, the window manager reads the window's hints: awesome drops the layer a
+    // window asks for when it finds it urgent then.
+    QTest::newRow("mapped into a frame") << Stage::MappedIntoAFrame << false;
+    QTest::newRow("taken on") << Stage::TakenOn << true;
+    QTest::newRow("minimised") << Stage::Minimised << true;
+}
+
+void TstX11::urgencyOnceTakenOn()
+{
+    QFETCH(Stage, stage);
+    QFETCH(bool, urgent);
+    const quint32 frame = newWindow();
+    const quint32 window = newWindow(frame);
+    // As Qt writes them: the input hint, which the urgency must leave as it is.
+    constexpr quint32 input = 1;
+    constexpr quint32 urgency = 1U << 8;
+    setProperty(window, XCB_ATOM_WM_HINTS, XCB_ATOM_WM_HINTS, {input, 1, 0, 0, 0, 0, 0, 0, 0});
+    if (stage == Stage::MappedIntoAFrame || stage == Stage::TakenOn) {
+        xcb_map_window(x, window);
+    }
+    if (stage == Stage::TakenOn) {
+        xcb_map_window(x, frame);
+    }
+    if (stage == Stage::TakenOn || stage == Stage::Minimised) {
+        setProperty(window, atom("WM_STATE"), atom("WM_STATE"),
+                    {stage == Stage::TakenOn ? 1U : 3U, 0});
+    }
+    sync();
+    const auto flags = [&] {
+        const auto hints = property(window, XCB_ATOM_WM_HINTS, XCB_ATOM_WM_HINTS);
+        return hints.empty() ? 0U : hints.front();
+    };
+    x11::demandAttention(window, true);
+    sync();
+    QCOMPARE(flags(), urgent ? input | urgency : input);
+    // However it came to be there, the urgency is taken off as the asking ends.
+    setProperty(window, XCB_ATOM_WM_HINTS, XCB_ATOM_WM_HINTS,
+                {input | urgency, 1, 0, 0, 0, 0, 0, 0, 0});
+    sync();
+    x11::demandAttention(window, false);
+    sync();
+    QCOMPARE(flags(), input);
 }
 
 int main(int argc, char* argv[])
