@@ -647,7 +647,8 @@ class WhereEveryNewWindowGetsTheKeyboard(unittest.TestCase):
         self.assertTrue(until(lambda: got() == "still at work\n\n"), f"the terminal got {got()!r}")
         self.assertFalse(until(lambda: not desktop.shown(reminder), 1),
                          "a Return meant for the terminal dismissed it")
-        self.assertTrue(seen_over_work(desktop, reminder, beside=fullscreen))
+        self.assertTrue(seen_over_work(desktop, reminder, beside=fullscreen),
+                        f"not seen over the terminal; bottom to top: {desktop.stacking()}")
         WhenTheScreensChange.dismiss_by_click(self, desktop, program, reminder)
 
     def test_over_a_terminal(self):
