@@ -936,6 +936,9 @@ class HeardByAScreenReader(unittest.TestCase):
         work = work_on(desktop)
         program = Program(EXECUTABLE, desktop, BUS, config=b"0")
         self.addCleanup(program.close)
+        # Mapped first, as in the other cases: the window manager gives a new window the keyboard
+        # as it maps it, and on two cores the keyboard was once seen there, not in the terminal.
+        desktop.x11.wait_for_window("Ostrevi")
         BUS.wait_for(BUS.application(program), BUS.role.frame, "Ostrevi")
         desktop.focus(work)
 

@@ -94,14 +94,23 @@ class SoundServer:
                             "XDG_RUNTIME_DIR": self.runtime,
                             "DBUS_SESSION_BUS_ADDRESS": bus.stdout.readline().strip()}
         bus.stdout.close()
-        for command in (["pipewire"], ["wireplumber"], ["pipewire-pulse"]):
+        self.start(["pipewire"], self.environment)
+        # Started before PipeWire answers, wireplumber gives up at once (exit status 69), and
+        # no stream is ever linked: a program's sound then waits for good. Seen on two cores.
+        assert until(lambda: subprocess.run(["pw-cli", "info", "0"], env=self.environment,
+                                            capture_output=True, timeout=20).returncode == 0,
+                     20), "PipeWire did not start"
+        for command in (["wireplumber"], ["pipewire-pulse"]):
             self.start(command, self.environment)
         socket = os.path.join(self.runtime, "pulse", "native")
         self.address = f"unix:{socket}"
         self.environment["PULSE_SERVER"] = self.address
-        assert until(lambda: self.pactl("info").returncode == 0, 20), "PipeWire did not start"
+        assert until(lambda: self.pactl("info").returncode == 0, 20), "pipewire-pulse did not start"
         assert self.pactl("load-module", "module-null-sink", "sink_name=ostrevi").returncode == 0
-        self.pactl("set-default-sink", "ostrevi")
+        # The default is kept in wireplumber's metadata: once it reads back, wireplumber is up.
+        assert until(lambda: self.pactl("set-default-sink", "ostrevi").returncode == 0 and
+                     self.pactl("get-default-sink").stdout.strip() == b"ostrevi", 20), \
+            "wireplumber did not start"
         self.recorder = None
         self.recording = os.path.join(self.runtime, "recording.raw")
 
