@@ -62,13 +62,16 @@ class XDisplay:
 
     def windows_titled(self, title):
         """The mapped windows with this title: the programs' own, where a window manager marks
-        them (ICCCM's WM_STATE), and not the frames around them, which mutter 44 and later
-        draw as windows of a program of their own titled alike."""
+        them (ICCCM's WM_STATE), and never the frames around them, which mutter 44 and later
+        draw as windows of a program of their own titled alike (mutter-x11-frames, which names
+        on each the window it frames), and which are mapped before the window inside is."""
+        frame_for = self.display.intern_atom("_MUTTER_FRAME_FOR")
         found = []
         for window in self.windows():
             try:
                 if (window.get_attributes().map_state == X.IsViewable
-                        and self.title(window) == title):
+                        and self.title(window) == title
+                        and window.get_full_property(frame_for, X.AnyPropertyType) is None):
                     found.append(window)
             except Exception:  # the window went away while we looked
                 continue
