@@ -721,8 +721,10 @@ class Sway(Desktop):
         self.x11.environment = dict(self.environment)
 
     def swaymsg(self, *args):
-        return subprocess.run(["swaymsg", "-s", self.socket, *args], capture_output=True,
-                              text=True, check=True).stdout
+        done = subprocess.run(["swaymsg", "-s", self.socket, *args], capture_output=True,
+                              text=True)
+        assert done.returncode == 0, f"swaymsg {' '.join(args)}: {done.stdout}{done.stderr}"
+        return done.stdout
 
     def nodes(self):
         def walk(node):
@@ -750,9 +752,18 @@ class Sway(Desktop):
         focused = next((n for n in self.nodes() if n.get("focused")), None)
         return focused and focused.get("name")
 
+    def view(self, window):
+        """The window's title, once sway has the window for a command to name: Xwayland's
+        window manager writes its WM_STATE, and the _NET_WM_STATE its program asks for, as X11
+        maps it, a moment before sway has it."""
+        title = self.x11.title(window)
+        assert until(lambda: self.node(title)), f"sway has no window titled {title!r}"
+        return title
+
     def focus(self, window):
-        self.swaymsg(f"[title=\"^{self.x11.title(window)}$\"] focus")
-        assert until(lambda: self.keyboard() == self.x11.title(window))
+        title = self.view(window)
+        self.swaymsg(f"[title=\"^{title}$\"] focus")
+        assert until(lambda: self.keyboard() == title)
 
     def output(self, monitor):
         """sway's name for a monitor of monitors(), which X11 names otherwise."""
@@ -769,7 +780,7 @@ class Sway(Desktop):
 
     def fullscreen(self, window, on):
         # Through X11 it comes back from fullscreen floating, and with no size.
-        self.swaymsg(f"[title=\"^{self.x11.title(window)}$\"] fullscreen "
+        self.swaymsg(f"[title=\"^{self.view(window)}$\"] fullscreen "
                      f"{'enable' if on else 'disable'}")
 
     def screenshot(self):
