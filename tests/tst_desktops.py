@@ -557,7 +557,15 @@ class WhenTheScreensChange(unittest.TestCase):
         reminder = self.remind(desktop, program)
         self.assertTrue(until(lambda: whole_on(rect_of(desktop, reminder), right)),
                         f"at {rect_of(desktop, reminder)}, not on {right}")
-        keyboard = desktop.keyboard()
+        # Where the keyboard stays: sway hands a window it manages the keyboard a moment after
+        # X11 has mapped it.
+        keyboard = None
+
+        def steady():
+            nonlocal keyboard
+            keyboard = desktop.keyboard()
+            return settles(lambda: desktop.keyboard() == keyboard, 1)
+        self.assertTrue(until(steady, 10), "the keyboard went from window to window")
 
         # Its output unplugged: whole on the one left, drawn there, the keyboard where it was.
         desktop.unplug(right)

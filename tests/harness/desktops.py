@@ -757,7 +757,8 @@ class Sway(Desktop):
         window manager writes its WM_STATE, and the _NET_WM_STATE its program asks for, as X11
         maps it, a moment before sway has it."""
         title = self.x11.title(window)
-        assert until(lambda: self.node(title)), f"sway has no window titled {title!r}"
+        assert until(lambda: self.node(title)), \
+            f"sway has no window titled {title!r}: {[n.get('name') for n in self.nodes()]}"
         return title
 
     def focus(self, window):
