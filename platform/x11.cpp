@@ -11,6 +11,7 @@
 #include <cstring>
 #include <initializer_list>
 #include <memory>
+#include <utility>
 #include <vector>
 #include <xcb/xcb.h>
 
@@ -473,7 +474,7 @@ quint32 windowOfProcess(qint64 pid)
     for (std::size_t i = 0; i < windows.size(); ++i) {
         // Every reply is read, so that none is left waiting in libxcb's queue.
         const auto owner = owners[i].values();
-        if (found == XCB_WINDOW_NONE && !owner.empty() && owner.front() == pid) {
+        if (found == XCB_WINDOW_NONE && !owner.empty() && std::cmp_equal(owner.front(), pid)) {
             found = windows[i];
         }
     }

@@ -102,6 +102,9 @@ ReminderDialog::ReminderDialog(qint64 minutes, QWidget* window, Clock clock)
     // the main window from input instead. First: changing a message box's modality sets its
     // window flags anew, which would drop the ones set next.
     setWindowModality(Qt::NonModal);
+    // Named to screen readers by its own title, not by its platform window's (Qt 6.11), which
+    // is not there yet as it is announced.
+    setAccessibleName(windowTitle());
     // A window of its own, not a dialog: X11 ties a dialog to the program's other windows, and
     // window managers then hide it along with a minimised main window. A title to move it by
     // and a close button, which dismisses it too, but nothing to minimise it away with.

@@ -974,6 +974,24 @@ class HeardByAScreenReader(unittest.TestCase):
             return work
         self.check(DESKTOPS["openbox"](), work_on)
 
+    def test_beside_the_users_own_screen_reader(self):
+        """A screen reader the user runs goes on as it was, and the test's own still speaks:
+        Orca starts only where no process of its name runs as the same user."""
+        folder = tempfile.TemporaryDirectory()
+        self.addCleanup(folder.cleanup)
+        theirs = os.path.join(folder.name, "orca")
+        subprocess.run(["cp", "/bin/sleep", theirs], check=True)
+        users = subprocess.Popen([theirs, "600"])
+        self.addCleanup(users.wait)
+        self.addCleanup(users.kill)
+
+        def work_on(desktop):
+            _, work = desktop.terminal("work", WORK)
+            desktop.x11.request_state(work, "remove", "_NET_WM_STATE_FULLSCREEN")
+            return work
+        self.check(DESKTOPS["openbox"](), work_on)
+        self.assertIsNone(users.poll(), "the user's own screen reader was ended")
+
     def test_on_the_other_monitor(self):
         monitors = []
 

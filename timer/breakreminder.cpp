@@ -81,7 +81,7 @@ void message(const std::shared_ptr<BreakReminder::Shared>& shared, quint64 id, q
     const qint64 minutes = shared->rest_flag.load();
     std::future<void> dismissed;
     {
-        const std::lock_guard lock(shared->mutex);
+        const std::scoped_lock lock(shared->mutex);
         if (!shared->host) {
             return; // the program is ending: there is no one left to remind
         }
@@ -92,7 +92,7 @@ void message(const std::shared_ptr<BreakReminder::Shared>& shared, quint64 id, q
     if (shared->pause) {
         shared->pause();
     }
-    const std::lock_guard lock(shared->mutex);
+    const std::scoped_lock lock(shared->mutex);
     // A break taken or an interval applied since this reminder came, by whatever way it
     // reached the program (a screen reader's press gets past the main window's block), has
     // set the threshold on the user's word: the raise, meant for the threshold this reminder
@@ -116,7 +116,7 @@ BreakReminder::BreakReminder(qint64 rest, Clock clock, QObject* parent, WorkerPa
 
 BreakReminder::~BreakReminder()
 {
-    const std::lock_guard lock(shared->mutex);
+    const std::scoped_lock lock(shared->mutex);
     shared->host = nullptr;
     shared->events.clear();
     // Every waiting worker goes on and ends on its own.
@@ -132,7 +132,7 @@ BreakReminder::~BreakReminder()
     if (due(elap, shared->rest_flag.load())) {
         quint64 actions = 0;
         {
-            const std::lock_guard lock(shared->mutex);
+            const std::scoped_lock lock(shared->mutex);
             actions = shared->actions;
         }
         std::thread(message, shared, ++lastId, actions).detach();
@@ -147,7 +147,7 @@ void BreakReminder::rearm()
 
 void BreakReminder::apply(qint64 minutes)
 {
-    const std::lock_guard lock(shared->mutex);
+    const std::scoped_lock lock(shared->mutex);
     shared->rest_flag = minutes;
     ++shared->actions;
 }
@@ -159,7 +159,7 @@ qint64 BreakReminder::threshold() const
 
 void BreakReminder::dismiss(quint64 id)
 {
-    const std::lock_guard lock(shared->mutex);
+    const std::scoped_lock lock(shared->mutex);
     if (const auto found = shared->waiting.find(id); found != shared->waiting.end()) {
         found->second.set_value();
         shared->waiting.erase(found);
@@ -170,7 +170,7 @@ void BreakReminder::deliver()
 {
     std::vector<Shared::Event> events;
     {
-        const std::lock_guard lock(shared->mutex);
+        const std::scoped_lock lock(shared->mutex);
         events.swap(shared->events);
     }
     for (const Shared::Event& event : events) {

@@ -51,7 +51,7 @@ std::optional<qint64> parseInterval(QStringView text)
         if (!isDigit(*it)) {
             return std::nullopt;
         }
-        value = value * 10 + QChar::digitValue(*it);
+        value = (value * 10) + QChar::digitValue(*it);
         if (value > maxInterval) {
             return std::nullopt;
         }

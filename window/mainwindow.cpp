@@ -110,6 +110,9 @@ MainWindow::MainWindow(const Clock& clock, const QString& configPath, QWidget* p
     [[maybe_unused]] static const bool accessibleAsWindow =
         (QAccessible::installFactory(accessibleWindow), true);
     setWindowTitle(u"Ostrevi"_s);
+    // Qt 6.11 names a window to screen readers by its platform window's title, which there is
+    // none of until it is shown: named by its own title from the start, on every platform.
+    setAccessibleName(windowTitle());
     QFont text = font();
     text.setPixelSize(textPixels);
     // The texts are Chinese, the time and the interval digits: each drawn as the font

@@ -5,6 +5,8 @@
 #include <QDataStream>
 #include <QIODevice>
 
+#include <utility>
+
 namespace ostrevi {
 
 namespace {
@@ -26,7 +28,7 @@ bool skip(QDataStream& in, qint64 bytes)
 // and no more is asked for than there is.
 std::optional<QByteArray> bytes(QDataStream& in, quint32 length, qint64 left)
 {
-    if (length > left) {
+    if (std::cmp_greater(length, left)) {
         return std::nullopt;
     }
     QByteArray read(static_cast<qsizetype>(length), Qt::Uninitialized);

@@ -4,6 +4,7 @@
 Wayland compositors with the Xwayland server they start. Each one answers in its own terms
 which window it keeps on top of which, which one has the keyboard, and what the screen shows."""
 
+import functools
 import glob
 import json
 import os
@@ -67,6 +68,15 @@ def private_runtime(owner=None):
         os.chown(folder, owner, owner)
     RUNTIMES.append(folder)
     return folder
+
+
+@functools.cache
+def mutter_knows(option):
+    """Whether this release's mutter takes a command-line option: mutter 50 dropped its X11
+    mode (--x11) and the X11 session management it could be kept out of (--sm-disable)."""
+    listed = subprocess.run(["mutter", "--help"], capture_output=True, text=True,
+                            timeout=20).stdout
+    return re.search(rf"^\s*{re.escape(option)}(?![\w-])", listed, re.MULTILINE) is not None
 
 
 def xterm(title, background, *command):
@@ -255,6 +265,9 @@ class X11WindowManager(Desktop):
     }
 
     def __init__(self, name, width=WIDTH, height=HEIGHT):
+        if name == "mutter" and not mutter_knows("--x11"):
+            raise unittest.SkipTest("this mutter is a Wayland compositor only, with no X11 mode "
+                                    "(mutter 50 on)")
         super().__init__()
         self.name = name
         self.x11 = XServer(width, height)
@@ -329,7 +342,8 @@ class MutterOnWayland(X11WindowManager):
         with open(log, "w") as output:
             self.processes.append(subprocess.Popen(
                 ["mutter", "--headless", "--wayland", "--wayland-display=wayland-ostrevi",
-                 *[f"--virtual-monitor={WIDTH}x{HEIGHT}"] * monitors, "--sm-disable"],
+                 *[f"--virtual-monitor={WIDTH}x{HEIGHT}"] * monitors,
+                 *(["--sm-disable"] if mutter_knows("--sm-disable") else [])],
                 env=environment, stdout=output, stderr=subprocess.STDOUT))
         self.join_xwayland(log, runtime)
 

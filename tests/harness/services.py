@@ -3,13 +3,16 @@
 """What a desktop runs beside its window manager, as a user's session has it: an input method,
 a sound server, an XSettings manager and a screen reader."""
 
+import functools
 import json
 import os
 import re
 import shutil
 import subprocess
+import signal
 import tempfile
 import time
+import unittest
 
 from harness.desktops import private_runtime, stop
 from harness.waiting import until
@@ -186,11 +189,32 @@ class XSettingsManager:
         shutil.rmtree(self.folder, ignore_errors=True)
 
 
+@functools.cache
+def namespace_of_its_own():
+    """The command that runs a program in a PID namespace of its own, where it sees no process
+    but its own, or None where none can be made: as root a PID namespace, otherwise one inside
+    a user namespace of the user's (where the system lets users make them)."""
+    for command in (["unshare", "--pid", "--fork", "--mount-proc", "--kill-child"],
+                    ["unshare", "--user", "--map-current-user", "--pid", "--fork",
+                     "--mount-proc", "--kill-child"]):
+        if subprocess.run([*command, "true"], stdout=subprocess.DEVNULL,
+                          stderr=subprocess.DEVNULL, timeout=20).returncode == 0:
+            return command
+    return None
+
+
 class ScreenReader:
     """Orca, as a blind user runs it, on a desktop and an accessibility bus, without a voice.
-    It writes what it says to its debug log, which is whole only once it has ended."""
+    It writes what it says to its debug log, which is whole only once it has ended.
+    Orca will not start beside another Orca of the same user's (it looks for one by its name
+    among the user's processes), and the user may run one of their own: the test's runs in a
+    PID namespace of its own, where the user's is not to be seen and goes on undisturbed."""
 
     def __init__(self, desktop, bus):
+        alone = namespace_of_its_own()
+        if alone is None:
+            raise unittest.SkipTest("no PID namespace can be made here for a screen reader of "
+                                    "the test's own, and Orca will not start beside the user's")
         self.folder = tempfile.mkdtemp()
         # Orca logs what it would say whether or not it has a voice to say it in: it is given
         # none. speech-dispatcher 0.12, even with a module that makes no sound, has held Orca
@@ -209,7 +233,9 @@ class ScreenReader:
         self.log = os.path.join(self.folder, "orca.log")
         preferences = os.path.join(self.folder, "orca")
         os.makedirs(preferences)
-        self.orca = subprocess.Popen(["orca", "-u", preferences, f"--debug-file={self.log}"],
+        # unshare keeps Orca as its child, and ends it if it is itself ended.
+        self.orca = subprocess.Popen([*alone, "orca", "-u", preferences,
+                                      f"--debug-file={self.log}"],
                                      env=environment, stdout=subprocess.DEVNULL,
                                      stderr=subprocess.DEVNULL)
 
@@ -222,8 +248,15 @@ class ScreenReader:
     def stop(self):
         """Everything Orca said, as (seconds since midnight, text)."""
         if self.orca.poll() is None:
-            # Nothing a test starts outlives it; what Orca said is then not all there.
-            self.orca.terminate()
+            # Orca itself is asked to end, as it writes out its log only then: unshare, which
+            # waits for it, lets no signal through. Nothing a test starts outlives it; what
+            # Orca said is then not all there.
+            with open(f"/proc/{self.orca.pid}/task/{self.orca.pid}/children") as file:
+                for child in file.read().split():
+                    try:
+                        os.kill(int(child), signal.SIGTERM)
+                    except ProcessLookupError:
+                        pass
             try:
                 self.orca.wait(30)
             except subprocess.TimeoutExpired:
