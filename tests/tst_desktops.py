@@ -8,6 +8,7 @@ minimised or closed."""
 import faulthandler
 import os
 import pathlib
+import re
 import signal
 import subprocess
 import sys
@@ -786,10 +787,16 @@ class HeardAsItAppears(unittest.TestCase):
         server.record()
         return server
 
+    # Qt 6.11's own word on its accessibility bridge, as at-spi2-core 2.62 asks every
+    # application for a bus of its own, which the bridge has none of: Qt's, not the program's.
+    QT_BRIDGE = re.compile(r'^qt\.accessibility\.atspi: AtSpiAdaptor::applicationInterface '
+                           r'does not implement "GetApplicationBusAddress".*\n', re.MULTILINE)
+
     def end(self, desktop, program, main):
+        """What the program wrote on its standard error, once it has ended."""
         desktop.x11.close_window(main)
         self.assertEqual(program.wait(20), 0)
-        return program.process.stderr.read().decode(errors="replace")
+        return self.QT_BRIDGE.sub("", program.process.stderr.read().decode(errors="replace"))
 
     def test_heard_within_a_second(self):
         server = self.sound_server()

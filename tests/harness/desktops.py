@@ -415,7 +415,8 @@ class GnomeShell(MutterOnWayland):
     Without them it starts IBus itself, forking from a process with many threads and running
     script in the child, which at times hangs the child before it runs anything and the shell
     with it. Its screenshots come from org.gnome.Shell.Screenshot, which answers only callers
-    that own one of a few names, org.gnome.Screenshot among them."""
+    that own one of a few names: org.gnome.Screenshot up to GNOME Shell 48, and the settings
+    daemon's media keys, GNOME Shell 50's too."""
 
     name = "GNOME Shell"
     takes_screenshots = True
@@ -496,10 +497,11 @@ class GnomeShell(MutterOnWayland):
             self.shell = Gio.DBusConnection.new_for_address_sync(
                 self.bus_address, Gio.DBusConnectionFlags.AUTHENTICATION_CLIENT
                 | Gio.DBusConnectionFlags.MESSAGE_BUS_CONNECTION, None, None)
-            self.shell.call_sync("org.freedesktop.DBus", "/org/freedesktop/DBus",
-                                 "org.freedesktop.DBus", "RequestName",
-                                 GLib.Variant("(su)", ("org.gnome.Screenshot", 4)), None,
-                                 Gio.DBusCallFlags.NONE, 10000, None)
+            for name in ("org.gnome.Screenshot", "org.gnome.SettingsDaemon.MediaKeys"):
+                self.shell.call_sync("org.freedesktop.DBus", "/org/freedesktop/DBus",
+                                     "org.freedesktop.DBus", "RequestName",
+                                     GLib.Variant("(su)", (name, 4)), None,
+                                     Gio.DBusCallFlags.NONE, 10000, None)
         signature, values = arguments
         if signature == "(ssv)":
             values = (values[0], values[1], GLib.Variant(*values[2]))
@@ -572,8 +574,16 @@ class KWin(Desktop):
                             "XDG_SESSION_TYPE": "wayland", "XDG_CURRENT_DESKTOP": "KDE"}
         environment = {k: v for k, v in os.environ.items()
                        if not k.startswith("QT_") and k != "DISPLAY"}
+        # Settings of its own, none of the user's. KWin 6.7 hands the keys and clicks X11
+        # programs make up (xdotool's, here the user's) to the compositor only once the user
+        # has said yes in a prompt of its own, which a headless session cannot show: said so
+        # once and for all, as its settings let a user say.
+        config = os.path.join(runtime, "config")
+        os.makedirs(config)
+        with open(os.path.join(config, "kwinrc"), "w") as file:
+            file.write("[Xwayland]\nXwaylandEisNoPrompt=true\n")
         environment.update(self.environment, KWIN_SCREENSHOT_NO_PERMISSION_CHECKS="1",
-                           QT_LOGGING_RULES="kwin_scripting=true")
+                           QT_LOGGING_RULES="kwin_scripting=true", XDG_CONFIG_HOME=config)
         with open(self.log, "w") as output:
             self.processes.append(subprocess.Popen(
                 [binary, "--virtual", "--xwayland", "--socket", "wayland-ostrevi",
@@ -591,11 +601,14 @@ class KWin(Desktop):
         # Its screenshots are OpenGL's, and KWin 6 composites with OpenGL only on a GPU's
         # render node: with none, as here, it paints with QPainter and takes no screenshots,
         # and what it stacks over what, read through its scripts, is all there is to see.
+        # KWin 6.3 then offers no screenshot interface; KWin 6.7 offers one that cancels
+        # every capture.
         introspection = subprocess.run(
             ["dbus-send", "--session", "--print-reply", "--dest=org.kde.KWin", "/org/kde/KWin",
              "org.freedesktop.DBus.Introspectable.Introspect"],
             capture_output=True, text=True, check=True).stdout
-        self.takes_screenshots = '<node name="ScreenShot2"/>' in introspection
+        self.takes_screenshots = ('<node name="ScreenShot2"/>' in introspection
+                                  and self.capture() is not None)
 
     def script(self, body):
         """The lines a KWin script prints, run in KWin."""
@@ -653,20 +666,29 @@ class KWin(Desktop):
         return self.capture()
 
     def capture(self):
+        """What the screen shows, or None where KWin cancels the capture."""
         import gi
         gi.require_version("Gio", "2.0")
         from gi.repository import Gio, GLib
         bus = Gio.bus_get_sync(Gio.BusType.SESSION, None)
         read_end, write_end = os.pipe()
         descriptors = Gio.UnixFDList.new_from_array([write_end])
-        reply, _ = bus.call_with_unix_fd_list_sync(
-            "org.kde.KWin", "/org/kde/KWin/ScreenShot2", "org.kde.KWin.ScreenShot2",
-            "CaptureArea", GLib.Variant("(iiuua{sv}h)", (0, 0, self.width, HEIGHT, {}, 0)),
-            GLib.VariantType("(a{sv})"), Gio.DBusCallFlags.NONE, -1, descriptors, None)
-        descriptors.steal_fds()
-        os.close(write_end)
+        try:
+            reply, _ = bus.call_with_unix_fd_list_sync(
+                "org.kde.KWin", "/org/kde/KWin/ScreenShot2", "org.kde.KWin.ScreenShot2",
+                "CaptureArea", GLib.Variant("(iiuua{sv}h)", (0, 0, self.width, HEIGHT, {}, 0)),
+                GLib.VariantType("(a{sv})"), Gio.DBusCallFlags.NONE, -1, descriptors, None)
+        except GLib.Error as error:
+            if "ScreenShot2.Error.Cancelled" not in error.message:
+                raise
+            reply = None
+        finally:
+            descriptors.steal_fds()
+            os.close(write_end)
         with os.fdopen(read_end, "rb") as pipe:
             data = pipe.read()
+        if reply is None:
+            return None
         (info,) = reply.unpack()
         # A QImage in one of its 32-bit formats: blue, green, red, alpha on this machine.
         return Picture(info["width"], info["height"], data, info["stride"], (2, 1, 0, 3))
