@@ -583,6 +583,10 @@ class WhenTheScreensChange(unittest.TestCase):
                                             for m in monitors), 5),
                         f"at {rect_of(desktop, reminder)}, on none of {monitors}")
         self.assertTrue(drawn_whole(desktop, reminder), "not drawn whole")
+        if not desktop.clicks_once_unplugged:
+            dismiss(program)
+            self.skipTest("this sway sends no pointer input once an output is unplugged: no "
+                          "click can be made on the reminder (all else here was checked)")
         self.dismiss_by_click(desktop, program, reminder)
 
     def test_sway_output_unplugged_under_a_terminal(self):

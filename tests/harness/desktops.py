@@ -850,6 +850,18 @@ class UnpluggableSway(Sway):
     def unplug(self, monitor):
         self.outer.swaymsg(f'[title="wlroots - {self.output(monitor)}"] kill')
 
+    @functools.cached_property
+    def clicks_once_unplugged(self):
+        """Whether a click can be made here once an output has gone. Once the output under its
+        cursor is unplugged, sway 1.12 sends its Xwayland no more pointer input, its own cursor
+        commands' none either: Xwayland then has no window under the pointer, and what
+        xdotool makes up reaches none (Xwayland's root is seen a button's release, never its
+        press). sway 1.7 and 1.10 go on."""
+        said = subprocess.run(["sway", "--version"], capture_output=True, text=True,
+                              timeout=20).stdout
+        found = re.search(r"(\d+)\.(\d+)", said)
+        return found is not None and (int(found.group(1)), int(found.group(2))) < (1, 12)
+
     def screenshot(self):
         # What the monitors show, as the outer sway shows them, each where it stands. sway
         # 1.10 holds a screenshot of an output of its own with nothing new to draw there
