@@ -163,19 +163,20 @@ Reading readConfig(const QString& path, QFile& file)
     return reading;
 }
 
-// Whether the user could open what is at name for writing, as the kernel judges it from its
-// owner and permission bits (root may write anything); true where there is nothing. A save is
-// a new file renamed over the old name, which asks only for the folder's permission: without
-// this, a file the user may not write, another user's or one made read-only, would be
-// replaced all the same.
+// Whether the user could open what is at name for reading and writing, as the kernel judges
+// it from its owner and permission bits (root may do both to anything); true where there is
+// nothing. A save is a new file renamed over the old name, which asks only for the folder's
+// permission: without this, a file the user may not write, another user's or one made
+// read-only, would be replaced all the same, and so would one made write-only, whose bytes
+// could not even be kept first.
 bool mayReplace(const QString& name)
 {
     struct stat status {};
     if (lstat(nameOf(name).constData(), &status) != 0) {
         return errno == ENOENT;
     }
-    return faccessat(AT_FDCWD, nameOf(name).constData(), W_OK, AT_EACCESS | AT_SYMLINK_NOFOLLOW) ==
-           0;
+    return faccessat(AT_FDCWD, nameOf(name).constData(), R_OK | W_OK,
+                     AT_EACCESS | AT_SYMLINK_NOFOLLOW) == 0;
 }
 
 // A new file of a name no one else can have made: random, and made only if no such name was
@@ -337,8 +338,8 @@ qint64 loadInterval(const QString& path)
             return *minutes;
         }
     }
-    // A file the user may not write is left as it is, and so is its backup: the default is in
-    // force for this run only.
+    // A file the user may not read or write is left as it is, and so is its backup: the
+    // default is in force for this run only.
     if (const auto target = followLinks(path); !target || !mayReplace(*target)) {
         return defaultInterval;
     }

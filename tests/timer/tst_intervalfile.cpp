@@ -620,6 +620,14 @@ void TstIntervalFile::filesTheUserMayNotWrite_data()
         << load << Staged{theUser, 0000, "25"_ba} << noBackup << 60LL << "25"_ba << none;
     QTest::newRow("load: the user's own, read-only")
         << load << Staged{theUser, 0444, "abc"_ba} << noBackup << 60LL << "abc"_ba << none;
+    // Writable but not readable: there are no bytes to keep a copy of, so replacing it would
+    // lose it.
+    QTest::newRow("load: the user's own, write-only")
+        << load << Staged{theUser, 0200, "mine: keep me"_ba} << noBackup << 60LL
+        << "mine: keep me"_ba << none;
+    QTest::newRow("load: the user's own write-only backup beside it")
+        << load << Staged{theUser, 0644, "abc"_ba} << std::optional(Staged{theUser, 0200, secret})
+        << 60LL << "abc"_ba << secret;
     // With no copy to be made, the file itself is left too.
     QTest::newRow("load: another user's backup beside it")
         << load << Staged{theUser, 0644, "abc"_ba}
@@ -636,6 +644,8 @@ void TstIntervalFile::filesTheUserMayNotWrite_data()
         << save << Staged{theUser, 0444, "45"_ba} << noBackup << 0LL << "45"_ba << none;
     QTest::newRow("save: the user's own, unreadable")
         << save << Staged{theUser, 0000, "25"_ba} << noBackup << 0LL << "25"_ba << none;
+    QTest::newRow("save: the user's own, write-only")
+        << save << Staged{theUser, 0200, "25"_ba} << noBackup << 0LL << "25"_ba << none;
     QTest::newRow("save: the user's own, writable")
         << save << Staged{theUser, 0644, "45"_ba} << noBackup << 1LL << "30"_ba << none;
 }
@@ -668,6 +678,10 @@ void TstIntervalFile::filesTheUserMayNotWrite()
     }
     // Root reads whatever the modes say; the user, as the owner, lets themself read first.
     QCOMPARE(chmod(QFile::encodeName(path).constData(), modeOf(path) | S_IRUSR), 0);
+    if (backup && backup->owner == theUser) {
+        const QByteArray kept = QFile::encodeName(backupPath(path));
+        QCOMPARE(chmod(kept.constData(), modeOf(backupPath(path)) | S_IRUSR), 0);
+    }
     QCOMPARE(bytesOf(path), after);
     QCOMPARE(bytesOf(backupPath(path)), backupAfter);
 }
