@@ -11,6 +11,7 @@
 #include <cstring>
 #include <initializer_list>
 #include <memory>
+#include <string_view>
 #include <utility>
 #include <vector>
 #include <xcb/xcb.h>
@@ -39,28 +40,9 @@ xcb_window_t root(xcb_connection_t* x)
     return xcb_setup_roots_iterator(xcb_get_setup(x)).data->root;
 }
 
-enum class Atom {
-    WmState,
-    NetActiveWindow,
-    NetClientList,
-    NetWmPid,
-    NetWmState,
-    NetWmStateFullscreen,
-    NetWmStateHidden,
-    NetWmStateSkipTaskbar,
-    NetWmStateDemandsAttention,
-    NetSupportingWmCheck,
-    NetWmName,
-    Utf8String,
-    NetWmWindowType,
-    KdeNetWmWindowTypeCriticalNotification,
-    NetWmWindowTypeNotification,
-    NetWmWindowTypeNormal,
-    XSettingsScreen0,
-    XSettingsSettings,
-    Count,
-};
-// By Atom, in its order.
+// Every atom the program asks about, by its name in X11. An Atom is one of them, named so in
+// the code and checked against this list as the program is compiled: a name not here is an
+// error, and there is no second list to pair it with.
 constexpr std::array atomNames{
     "WM_STATE",
     "_NET_ACTIVE_WINDOW",
@@ -81,8 +63,26 @@ constexpr std::array atomNames{
     "_XSETTINGS_S0",
     "_XSETTINGS_SETTINGS",
 };
-static_assert(atomNames.size() == static_cast<std::size_t>(Atom::Count),
-              "every atom has its name, and every name its atom");
+
+class Atom {
+public:
+    // Implicit: an atom is written as its name.
+    consteval Atom(const char* name)
+        : index(indexOf(name))
+    {}
+
+    std::size_t index;
+
+private:
+    static consteval std::size_t indexOf(std::string_view name)
+    {
+        const auto* found = std::find(atomNames.begin(), atomNames.end(), name);
+        if (found == atomNames.end()) {
+            throw "an atom the program does not intern";
+        }
+        return static_cast<std::size_t>(found - atomNames.begin());
+    }
+};
 
 // Every atom the program asks about, interned together in one round trip the first time one
 // is needed on a connection, and kept for as long as that connection is Qt's. Never filled
@@ -94,7 +94,7 @@ public:
         if (x != filledFor) {
             fill(x);
         }
-        return values[static_cast<std::size_t>(name)];
+        return values[name.index];
     }
 
 private:
@@ -207,11 +207,11 @@ std::optional<std::vector<quint32>> changedWmState(const QByteArray& eventType, 
         return std::nullopt;
     }
     const auto* change = reinterpret_cast<const xcb_property_notify_event_t*>(generic);
-    if (change->window != window || change->atom != atom(x, Atom::WmState) ||
+    if (change->window != window || change->atom != atom(x, "WM_STATE") ||
         change->state != XCB_PROPERTY_NEW_VALUE) {
         return std::nullopt;
     }
-    return Property(x, window, atom(x, Atom::WmState)).values();
+    return Property(x, window, atom(x, "WM_STATE")).values();
 }
 
 } // namespace
@@ -227,8 +227,8 @@ quint32 activeWindow()
     if (!x) {
         return XCB_WINDOW_NONE;
     }
-    const Property active(x, root(x), atom(x, Atom::NetActiveWindow));
-    const Property clients(x, root(x), atom(x, Atom::NetClientList));
+    const Property active(x, root(x), atom(x, "_NET_ACTIVE_WINDOW"));
+    const Property clients(x, root(x), atom(x, "_NET_CLIENT_LIST"));
     const auto named = active.values();
     if (named.empty()) {
         return XCB_WINDOW_NONE;
@@ -263,14 +263,14 @@ QByteArray windowManagerName()
     if (!x) {
         return {};
     }
-    const auto check = Property(x, root(x), atom(x, Atom::NetSupportingWmCheck)).values();
+    const auto check = Property(x, root(x), atom(x, "_NET_SUPPORTING_WM_CHECK")).values();
     if (check.empty()) {
         return {};
     }
     const auto reply =
         owned(xcb_get_property_reply(x,
-                                     xcb_get_property(x, 0, check.front(), atom(x, Atom::NetWmName),
-                                                      atom(x, Atom::Utf8String), 0, 256),
+                                     xcb_get_property(x, 0, check.front(), atom(x, "_NET_WM_NAME"),
+                                                      atom(x, "UTF8_STRING"), 0, 256),
                                      nullptr));
     if (!reply || reply->format != 8) {
         return {};
@@ -289,17 +289,17 @@ void setWindowTypes(quint32 window, std::initializer_list<WindowType> types)
     for (const WindowType type : types) {
         switch (type) {
         case WindowType::KdeCriticalNotification:
-            atoms.push_back(atom(x, Atom::KdeNetWmWindowTypeCriticalNotification));
+            atoms.push_back(atom(x, "_KDE_NET_WM_WINDOW_TYPE_CRITICAL_NOTIFICATION"));
             break;
         case WindowType::Notification:
-            atoms.push_back(atom(x, Atom::NetWmWindowTypeNotification));
+            atoms.push_back(atom(x, "_NET_WM_WINDOW_TYPE_NOTIFICATION"));
             break;
         case WindowType::Normal:
-            atoms.push_back(atom(x, Atom::NetWmWindowTypeNormal));
+            atoms.push_back(atom(x, "_NET_WM_WINDOW_TYPE_NORMAL"));
             break;
         }
     }
-    xcb_change_property(x, XCB_PROP_MODE_REPLACE, window, atom(x, Atom::NetWmWindowType),
+    xcb_change_property(x, XCB_PROP_MODE_REPLACE, window, atom(x, "_NET_WM_WINDOW_TYPE"),
                         XCB_ATOM_ATOM, 32, static_cast<uint32_t>(atoms.size()), atoms.data());
     xcb_flush(x);
 }
@@ -327,13 +327,13 @@ Shown shown(quint32 window)
     if (!x || window == XCB_WINDOW_NONE) {
         return {};
     }
-    const Property netWmState(x, window, atom(x, Atom::NetWmState));
-    const Property wmState(x, window, atom(x, Atom::WmState));
+    const Property netWmState(x, window, atom(x, "_NET_WM_STATE"));
+    const Property wmState(x, window, atom(x, "WM_STATE"));
     const auto states = netWmState.values();
     const bool onScreen =
-        !contains(states, atom(x, Atom::NetWmStateHidden)) && !iconicState(wmState.values());
+        !contains(states, atom(x, "_NET_WM_STATE_HIDDEN")) && !iconicState(wmState.values());
     return {.onScreen = onScreen,
-            .fullscreen = onScreen && contains(states, atom(x, Atom::NetWmStateFullscreen))};
+            .fullscreen = onScreen && contains(states, atom(x, "_NET_WM_STATE_FULLSCREEN"))};
 }
 
 } // namespace
@@ -380,8 +380,8 @@ Change changeOf(const QByteArray& eventType, const void* event, quint32 window)
         // Only the two properties that hold its state; the others (a terminal's title, say,
         // which may change all the time) are not worth a look.
         const auto* change = reinterpret_cast<const xcb_property_notify_event_t*>(generic);
-        return change->window == window && (change->atom == atom(x, Atom::NetWmState) ||
-                                            change->atom == atom(x, Atom::WmState))
+        return change->window == window && (change->atom == atom(x, "_NET_WM_STATE") ||
+                                            change->atom == atom(x, "WM_STATE"))
                    ? Change::State
                    : Change::None;
     }
@@ -435,7 +435,7 @@ bool activeWindowChanged(const QByteArray& eventType, const void* event)
         return false;
     }
     const auto* change = reinterpret_cast<const xcb_property_notify_event_t*>(generic);
-    return change->window == root(x) && change->atom == atom(x, Atom::NetActiveWindow);
+    return change->window == root(x) && change->atom == atom(x, "_NET_ACTIVE_WINDOW");
 }
 
 bool keyboardAtTheRoot()
@@ -463,12 +463,12 @@ quint32 windowOfProcess(qint64 pid)
     if (!x) {
         return XCB_WINDOW_NONE;
     }
-    const auto windows = Property(x, root(x), atom(x, Atom::NetClientList)).values();
+    const auto windows = Property(x, root(x), atom(x, "_NET_CLIENT_LIST")).values();
     // All asked for at once: one round trip, however many windows the desktop has.
     std::vector<Property> owners;
     owners.reserve(windows.size());
     for (const quint32 window : windows) {
-        owners.emplace_back(x, window, atom(x, Atom::NetWmPid));
+        owners.emplace_back(x, window, atom(x, "_NET_WM_PID"));
     }
     quint32 found = XCB_WINDOW_NONE;
     for (std::size_t i = 0; i < windows.size(); ++i) {
@@ -486,8 +486,8 @@ void listInTaskList(quint32 window)
     if (xcb_connection_t* x = connection()) {
         constexpr quint32 remove = 0;
         constexpr quint32 fromAnApplication = 1;
-        askTheWindowManager(x, window, atom(x, Atom::NetWmState),
-                            {remove, atom(x, Atom::NetWmStateSkipTaskbar), 0, fromAnApplication});
+        askTheWindowManager(x, window, atom(x, "_NET_WM_STATE"),
+                            {remove, atom(x, "_NET_WM_STATE_SKIP_TASKBAR"), 0, fromAnApplication});
     }
 }
 
@@ -495,7 +495,7 @@ void activate(quint32 window)
 {
     if (xcb_connection_t* x = connection()) {
         constexpr quint32 fromATaskBar = 2;
-        askTheWindowManager(x, window, atom(x, Atom::NetActiveWindow), {fromATaskBar});
+        askTheWindowManager(x, window, atom(x, "_NET_ACTIVE_WINDOW"), {fromATaskBar});
     }
 }
 
@@ -507,29 +507,29 @@ void demandAttention(quint32 window, bool on)
     }
     // Both asked for at once: one round trip, as this runs again each time the window is placed.
     const xcb_get_window_attributes_cookie_t mapping = xcb_get_window_attributes(x, window);
-    const Property wmStateProperty(x, window, atom(x, Atom::WmState));
+    const Property wmStateProperty(x, window, atom(x, "WM_STATE"));
     const auto attributes = owned(xcb_get_window_attributes_reply(x, mapping, nullptr));
     const bool managed = managedState(wmStateProperty.values());
-    const quint32 demands = atom(x, Atom::NetWmStateDemandsAttention);
+    const quint32 demands = atom(x, "_NET_WM_STATE_DEMANDS_ATTENTION");
 
     // EWMH's, before the window is first mapped: written where the window manager reads it as
     // it takes the window on, and where Qt keeps it as it maps the window. Written while the
     // window manager has it, it would put back what the window manager had just taken off:
     // kwin's hidden state, on a reminder it had minimised and was showing again.
     if (!managed && (!attributes || attributes->map_state == XCB_MAP_STATE_UNMAPPED)) {
-        std::vector<quint32> states = Property(x, window, atom(x, Atom::NetWmState)).values();
+        std::vector<quint32> states = Property(x, window, atom(x, "_NET_WM_STATE")).values();
         std::erase(states, demands);
         if (on) {
             states.push_back(demands);
         }
-        xcb_change_property(x, XCB_PROP_MODE_REPLACE, window, atom(x, Atom::NetWmState),
+        xcb_change_property(x, XCB_PROP_MODE_REPLACE, window, atom(x, "_NET_WM_STATE"),
                             XCB_ATOM_ATOM, 32, static_cast<uint32_t>(states.size()), states.data());
     } else {
         // Once the window manager has it, asked of it, minimised and unmapped too.
         constexpr quint32 add = 1;
         constexpr quint32 remove = 0;
         constexpr quint32 fromAnApplication = 1;
-        askTheWindowManager(x, window, atom(x, Atom::NetWmState),
+        askTheWindowManager(x, window, atom(x, "_NET_WM_STATE"),
                             {on ? add : remove, demands, 0, fromAnApplication});
     }
 
@@ -559,18 +559,18 @@ QByteArray xsettings()
         return {};
     }
     const auto owner = owned(xcb_get_selection_owner_reply(
-        x, xcb_get_selection_owner(x, atom(x, Atom::XSettingsScreen0)), nullptr));
+        x, xcb_get_selection_owner(x, atom(x, "_XSETTINGS_S0")), nullptr));
     if (!owner || owner->owner == XCB_WINDOW_NONE) {
         return {};
     }
     // A few kilobytes on any desktop; a mebibyte is more than any manager would publish. The
     // request counts its length in 32-bit units: 2^18 of them.
     constexpr uint32_t longest = 1U << 18;
-    const auto reply = owned(xcb_get_property_reply(
-        x,
-        xcb_get_property(x, 0, owner->owner, atom(x, Atom::XSettingsSettings),
-                         atom(x, Atom::XSettingsSettings), 0, longest),
-        nullptr));
+    const auto reply = owned(
+        xcb_get_property_reply(x,
+                               xcb_get_property(x, 0, owner->owner, atom(x, "_XSETTINGS_SETTINGS"),
+                                                atom(x, "_XSETTINGS_SETTINGS"), 0, longest),
+                               nullptr));
     if (!reply || reply->format != 8) {
         return {};
     }

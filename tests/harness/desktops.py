@@ -45,9 +45,6 @@ class Picture:
         return tuple(self.data[at + offset] for offset in self.offsets[:3])
 
 
-RUNTIMES = []
-
-
 def stop(processes):
     """Ends the processes, the last started first: asked to, then killed after 10 s."""
     for process in reversed(processes):
@@ -61,12 +58,11 @@ def stop(processes):
 
 
 def private_runtime(owner=None):
-    """A session's runtime folder, only its user let in; removed with the desktop."""
+    """A session's runtime folder, only its user let in; its maker removes it."""
     folder = tempfile.mkdtemp()
     os.chmod(folder, 0o700)
     if owner is not None:
         os.chown(folder, owner, owner)
-    RUNTIMES.append(folder)
     return folder
 
 
@@ -108,7 +104,15 @@ class Desktop:
     def __init__(self):
         self.x11 = None
         self.environment = {}
+        # Its own runtime folders, which go with it and with no other desktop.
+        self.runtimes = []
         self.processes = []
+
+    def private_runtime(self, owner=None):
+        """A runtime folder of this desktop's, removed as it closes."""
+        folder = private_runtime(owner)
+        self.runtimes.append(folder)
+        return folder
 
     def start(self, command, env=None, **popen):
         environment = {k: v for k, v in os.environ.items() if not k.startswith("QT_")}
@@ -246,8 +250,8 @@ class Desktop:
         stop(self.processes)
         if own_server:
             self.x11.close()
-        while RUNTIMES:
-            shutil.rmtree(RUNTIMES.pop(), ignore_errors=True)
+        while self.runtimes:
+            shutil.rmtree(self.runtimes.pop(), ignore_errors=True)
 
 
 class X11WindowManager(Desktop):
@@ -272,9 +276,9 @@ class X11WindowManager(Desktop):
         self.name = name
         self.x11 = XServer(width, height)
         # A session's own runtime folder, where a program keeps its lock.
-        self.environment = {**self.x11.environment, "XDG_RUNTIME_DIR": private_runtime()}
+        self.environment = {**self.x11.environment, "XDG_RUNTIME_DIR": self.private_runtime()}
         # IceWM and awesome with their defaults, none of the user's own.
-        own = {"HOME": private_runtime()} if name in ("icewm", "awesome") else {}
+        own = {"HOME": self.private_runtime()} if name in ("icewm", "awesome") else {}
         self.start(self.COMMANDS[name], env=own)
         root = self.x11.display.screen().root
         assert until(lambda: self.x11.property(root, "_NET_SUPPORTING_WM_CHECK")), \
@@ -327,7 +331,7 @@ class MutterOnWayland(X11WindowManager):
 
     def __init__(self, monitors=1, stack=False):
         Desktop.__init__(self)
-        runtime = private_runtime()
+        runtime = self.private_runtime()
         log = os.path.join(runtime, "mutter.log")
         self.environment = {"XDG_RUNTIME_DIR": runtime, "WAYLAND_DISPLAY": "wayland-ostrevi",
                             "XDG_SESSION_TYPE": "wayland", "XDG_CURRENT_DESKTOP": "GNOME"}
@@ -423,7 +427,7 @@ class GnomeShell(MutterOnWayland):
 
     def __init__(self, monitors=1, stack=False):
         Desktop.__init__(self)
-        runtime = private_runtime()
+        runtime = self.private_runtime()
         log = os.path.join(runtime, "gnome-shell.log")
         self.bus_address = f"unix:path={runtime}/bus"
         if os.geteuid() != 0:
@@ -557,7 +561,7 @@ class KWin(Desktop):
     def __init__(self, monitors=1):
         super().__init__()
         self.width = WIDTH * monitors
-        runtime = private_runtime()
+        runtime = self.private_runtime()
         # Debian's binary has a file capability a container may not grant, and KWin's own
         # Qt platform loads only in a program of that name: a plain copy, named alike.
         binary = os.path.join(runtime, "bin", "kwin_wayland")
@@ -715,7 +719,7 @@ class Sway(Desktop):
         """inside: the Wayland socket of another compositor, in which each of its outputs is a
         window, rather than headless ones."""
         super().__init__()
-        runtime = private_runtime(self.USER)
+        runtime = self.private_runtime(self.USER)
         ready = os.path.join(runtime, "display")
         config = os.path.join(runtime, "config")
         if inside:
@@ -750,7 +754,7 @@ class Sway(Desktop):
         # The tests' programs get a runtime folder of their own user's, as a session's are
         # their user's; the compositor is named by the path of its socket.
         self.wayland = os.path.join(runtime, wayland)
-        self.environment = {"DISPLAY": display, "XDG_RUNTIME_DIR": private_runtime(),
+        self.environment = {"DISPLAY": display, "XDG_RUNTIME_DIR": self.private_runtime(),
                             "WAYLAND_DISPLAY": self.wayland,
                             "XDG_SESSION_TYPE": "wayland", "XDG_CURRENT_DESKTOP": "sway"}
         self.x11 = XDisplay(display)

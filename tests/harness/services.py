@@ -160,6 +160,7 @@ class SoundServer:
 
     def close(self):
         stop(self.processes)
+        shutil.rmtree(self.runtime, ignore_errors=True)
 
 
 class XSettingsManager:
