@@ -317,9 +317,24 @@ bool ReminderDialog::eventFilter(QObject* watched, QEvent* event)
         return false;
     }
     if (event->type() == QEvent::MouseButtonPress) {
-        keeper->userTurnedToIt();
+        clickedOn();
     }
     return isKeyEvent(event->type()) && !quiet.keyCounts();
+}
+
+void ReminderDialog::clickedOn()
+{
+    keeper->userTurnedToIt();
+    // The user has seen it: no more sound, no more marking, wherever on it they clicked.
+    if (hint) {
+        hint->end();
+    }
+    emit heeded();
+    // A window manager activates what is clicked before the click reaches it, which the keeper,
+    // not knowing yet whose doing that was, may have asked to give back, the window manager not
+    // having done so yet: asked after that, the reminder has the keyboard the click gave it.
+    raise();
+    activateWindow();
 }
 
 } // namespace ostrevi

@@ -67,6 +67,8 @@ private:
     void place();
     // What the user gave the window it blocks.
     void turnedTo(const QEvent* event);
+    // A click of the user's on the reminder itself.
+    void clickedOn();
     // The desktop's attention hint ends before the window goes.
     void dismissed();
     void watchScreen(const QScreen* screen) const;

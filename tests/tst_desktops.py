@@ -437,6 +437,20 @@ def rect_of(desktop, window):
     return x, y, width, height
 
 
+def click_on(desktop, program, reminder, role):
+    """A click on the reminder's one part of that role, where the screen shows it: where the
+    accessibility bus has it within the reminder, whose pixels it counts in Qt's terms, on the
+    reminder as X11 has it."""
+    alert = BUS.wait_for(BUS.application(program), BUS.role.notification, "休息提醒")
+    (part,) = BUS.find(alert, role)
+    within = BUS.atspi.CoordType.WINDOW
+    outer, inner = alert.get_extents(within), part.get_extents(within)
+    x, y, width, height = rect_of(desktop, reminder)
+    desktop.x11.click(
+        x + (inner.x - outer.x + inner.width // 2) * width // outer.width,
+        y + (inner.y - outer.y + inner.height // 2) * height // outer.height)
+
+
 def whole_on(rect, monitor):
     x, y, width, height = rect
     _, _, mx, my, mwidth, mheight = monitor
@@ -482,17 +496,8 @@ class WhenTheScreensChange(unittest.TestCase):
         return x + width // 2, y + height // 2
 
     def dismiss_by_click(self, desktop, program, reminder):
-        """A click on its button where the screen shows it: where the accessibility bus has the
-        button within the reminder, whose pixels it counts in Qt's terms, on the reminder as X11
-        has it."""
-        alert = BUS.wait_for(BUS.application(program), BUS.role.notification, "休息提醒")
-        (button,) = BUS.find(alert, BUS.role.button)
-        within = BUS.atspi.CoordType.WINDOW
-        outer, inner = alert.get_extents(within), button.get_extents(within)
-        x, y, width, height = rect_of(desktop, reminder)
-        desktop.x11.click(
-            x + (inner.x - outer.x + inner.width // 2) * width // outer.width,
-            y + (inner.y - outer.y + inner.height // 2) * height // outer.height)
+        """A click on its button where the screen shows it."""
+        click_on(desktop, program, reminder, BUS.role.button)
         self.assertTrue(until(lambda: not desktop.x11.windows_titled("休息提醒")),
                         "a click on its button did not dismiss it")
 
@@ -821,9 +826,11 @@ class HeardAsItAppears(unittest.TestCase):
     def test_heard_until_heeded(self):
         """Long enough to be noticed by a user who is not looking, and over once the user has
         turned to the reminder or dismissed it, however much of the sound is left."""
-        # A click, which may or may not hand it the keyboard before it lands; a press through
-        # the accessibility bus, which never does; the keyboard alone.
-        for heed in ("a click on its button", "its button pressed", "the keyboard given to it"):
+        # A click, which may or may not hand it the keyboard before it lands; a click on its
+        # text, which leaves it up, with the window manager's handing it the keyboard first; a
+        # press through the accessibility bus, which never does; the keyboard alone.
+        for heed in ("a click on its button", "a click on its text", "its button pressed",
+                     "the keyboard given to it"):
             with self.subTest(heed):
                 server = self.sound_server()
                 desktop, program, main, reminder = self.remind({"PULSE_SERVER": server.address})
@@ -831,6 +838,14 @@ class HeardAsItAppears(unittest.TestCase):
                                 f"heard for {server.audible(self.HEARD):.2f} s only")
                 if heed == "a click on its button":
                     WhenTheScreensChange.dismiss_by_click(self, desktop, program, reminder)
+                elif heed == "a click on its text":
+                    click_on(desktop, program, reminder, BUS.role.label)
+                    # Turned to, as the sound is over: no longer marked, and the keyboard is
+                    # where the click put it.
+                    self.assertTrue(until(lambda: not desktop.marked(reminder), 2),
+                                    "still marked after a click on it")
+                    self.assertTrue(settles(lambda: desktop.keyboard() == "休息提醒", 1),
+                                    f"the keyboard is with {desktop.keyboard()!r}")
                 elif heed == "its button pressed":
                     dismiss(program)
                     self.assertTrue(until(lambda: not desktop.shown(reminder), 5))

@@ -11,12 +11,15 @@
 #include <QInputMethodEvent>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPushButton>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
+
+#include <algorithm>
 #ifdef OSTREVI_HAVE_QPA
 #include <qpa/qplatformnativeinterface.h>
 #endif
@@ -48,7 +51,7 @@ struct Host {
         window.resize(400, 250);
         breakButton->move(150, 150);
         QObject::connect(breakButton, &QPushButton::clicked, reminder, &BreakReminder::rearm);
-        ostrevi::showReminders(*reminder, &window, time.clock());
+        ostrevi::showReminders(*reminder, &window, time.clock(), [this] { ++heeded; });
         window.show();
     }
 
@@ -56,6 +59,8 @@ struct Host {
     QLineEdit* field;
     QPushButton* breakButton;
     BreakReminder* reminder;
+    // How often a reminder was heeded: what ends its sound.
+    int heeded = 0;
 };
 
 enum class Input { Click, Keys, Drop, InputMethod };
@@ -146,6 +151,7 @@ private slots:
     void minimisedItComesBack();
     void announcedAsANotification();
     void keyboardLeftWhereTheUserTypes();
+    void aClickOnItIsTurningToIt();
     void placedAgainAsTheScreensChange_data();
     void placedAgainAsTheScreensChange();
 
@@ -449,6 +455,27 @@ void TstReminderDialog::keyboardLeftWhereTheUserTypes()
     QTRY_COMPARE(QApplication::activeWindow(), box);
     QTest::qWait(50);
     QCOMPARE(QApplication::activeWindow(), box);
+}
+
+void TstReminderDialog::aClickOnItIsTurningToIt()
+{
+    // The keyboard handed back as it appeared; then the user clicks its text, where there is
+    // nothing to press, within the first seconds.
+    host.emplace(time);
+    host->window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&host->window));
+    QMessageBox* box = fire(*host, 45);
+    QVERIFY(box);
+    QTRY_COMPARE(QApplication::activeWindow(), &host->window);
+    QCOMPARE(host->heeded, 0);
+    const auto labels = box->findChildren<QLabel*>();
+    const auto text = std::ranges::find_if(
+        labels, [box](const QLabel* label) { return label->text() == box->text(); });
+    QVERIFY(text != labels.end());
+    QTest::mouseClick(*text, Qt::LeftButton);
+    QVERIFY(box->isVisible());
+    QVERIFY(host->heeded > 0);
+    QTRY_COMPARE(QApplication::activeWindow(), box);
 }
 
 void TstReminderDialog::placedAgainAsTheScreensChange_data()
