@@ -2,9 +2,10 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-// Every X11 request of the program's: the things Qt has no call for, done on the connection of
-// Qt's own X11 platform with libxcb. Off X11 there is no connection, and each finds nothing and
-// does nothing. The GUI thread's alone, like the connection.
+// The X11 requests the program makes once Qt runs on X11: the things Qt has no call for, done
+// on the connection of Qt's own X11 platform with libxcb (the check for a display before Qt
+// starts, platform/display.h, opens one of its own). Off X11 there is no connection, and each
+// finds nothing and does nothing. The GUI thread's alone, like the connection.
 #include <QByteArray>
 #include <QRect>
 #include <QtGlobal>
@@ -17,8 +18,9 @@ namespace ostrevi::x11 {
 // Whether the program runs on X11, on an X server of its own or through Xwayland.
 bool available();
 
-// The window the window manager says has the keyboard (_NET_ACTIVE_WINDOW), one of those it
-// manages; 0 when it names none of them, as it does while a native Wayland window has it.
+// The window the window manager says has the keyboard (_NET_ACTIVE_WINDOW): one of those it
+// manages, where it lists them (_NET_CLIENT_LIST), and 0 when it names none of them, as it does
+// while a native Wayland window has it; where it lists none, whatever it names.
 quint32 activeWindow();
 
 // Where the window is on the screen, in the X server's pixels, inside any frame; nothing when
