@@ -8,8 +8,8 @@ import json
 import os
 import re
 import shutil
-import subprocess
 import signal
+import subprocess
 import tempfile
 import time
 import unittest
