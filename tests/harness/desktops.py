@@ -426,13 +426,13 @@ class GnomeShell(MutterOnWayland):
     takes_screenshots = True
 
     def __init__(self, monitors=1, stack=False):
+        if os.geteuid() != 0:
+            raise unittest.SkipTest("GNOME Shell needs root here, for a cgroup named as its "
+                                    "unit's and a system bus in a mount namespace of its own")
         Desktop.__init__(self)
         runtime = self.private_runtime()
         log = os.path.join(runtime, "gnome-shell.log")
         self.bus_address = f"unix:path={runtime}/bus"
-        if os.geteuid() != 0:
-            raise unittest.SkipTest("GNOME Shell needs root here, for a cgroup named as its "
-                                    "unit's and a system bus in a mount namespace of its own")
         hierarchy = cgroup_hierarchy()
         assert hierarchy, "GNOME Shell needs a cgroup of its own, and there is no cgroup2"
         uid = os.getuid()
