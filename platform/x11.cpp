@@ -76,7 +76,7 @@ public:
 private:
     static consteval std::size_t indexOf(std::string_view name)
     {
-        const auto* found = std::find(atomNames.begin(), atomNames.end(), name);
+        const auto* found = std::ranges::find(atomNames, name);
         if (found == atomNames.end()) {
             throw "an atom the program does not intern";
         }
