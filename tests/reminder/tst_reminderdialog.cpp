@@ -516,6 +516,10 @@ void TstReminderDialog::placedAgainAsTheScreensChange()
     QVERIFY(!QTest::currentTestFailed());
     host.emplace(time);
     host->window.move(window);
+    // Where a moved window is, and on which screen, Qt learns as the platform's word of it is
+    // handled: on a loaded machine, a moment later.
+    QTRY_COMPARE(host->window.frameGeometry().topLeft(), window);
+    QTRY_COMPARE(host->window.screen(), QGuiApplication::screens().value(from));
     QMessageBox* box = fire(*host, 45);
     QVERIFY(box);
     const auto whole = [box](int index) {
