@@ -47,6 +47,7 @@ constexpr std::array atomNames{
     "WM_STATE",
     "_NET_ACTIVE_WINDOW",
     "_NET_CLIENT_LIST",
+    "_NET_CLIENT_LIST_STACKING",
     "_NET_WM_PID",
     "_NET_WM_STATE",
     "_NET_WM_STATE_FULLSCREEN",
@@ -212,6 +213,19 @@ std::optional<std::vector<quint32>> changedWmState(const QByteArray& eventType, 
         return std::nullopt;
     }
     return Property(x, window, atom(x, "WM_STATE")).values();
+}
+
+// Whether a native event is a change of one of the root's properties, where window managers
+// write what they say of all their windows.
+bool rootPropertyChanged(const QByteArray& eventType, const void* event, Atom name)
+{
+    const xcb_generic_event_t* generic = xcbEvent(eventType, event);
+    xcb_connection_t* x = connection();
+    if (!generic || !x || typeOf(generic) != XCB_PROPERTY_NOTIFY) {
+        return false;
+    }
+    const auto* change = reinterpret_cast<const xcb_property_notify_event_t*>(generic);
+    return change->window == root(x) && change->atom == atom(x, name);
 }
 
 } // namespace
@@ -390,6 +404,15 @@ Change changeOf(const QByteArray& eventType, const void* event, quint32 window)
     }
 }
 
+void setTransientFor(quint32 window, quint32 other)
+{
+    if (xcb_connection_t* x = connection()) {
+        xcb_change_property(x, XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_TRANSIENT_FOR,
+                            XCB_ATOM_WINDOW, 32, 1, &other);
+        xcb_flush(x);
+    }
+}
+
 void dropTransientFor(quint32 window)
 {
     if (xcb_connection_t* x = connection()) {
@@ -429,13 +452,25 @@ bool focusedByPointer(const QByteArray& eventType, const void* event, quint32 wi
 
 bool activeWindowChanged(const QByteArray& eventType, const void* event)
 {
-    const xcb_generic_event_t* generic = xcbEvent(eventType, event);
+    return rootPropertyChanged(eventType, event, "_NET_ACTIVE_WINDOW");
+}
+
+bool stackingChanged(const QByteArray& eventType, const void* event)
+{
+    return rootPropertyChanged(eventType, event, "_NET_CLIENT_LIST_STACKING");
+}
+
+bool stackedAbove(quint32 upper, quint32 lower)
+{
     xcb_connection_t* x = connection();
-    if (!generic || !x || typeOf(generic) != XCB_PROPERTY_NOTIFY) {
+    if (!x) {
         return false;
     }
-    const auto* change = reinterpret_cast<const xcb_property_notify_event_t*>(generic);
-    return change->window == root(x) && change->atom == atom(x, "_NET_ACTIVE_WINDOW");
+    const auto order = Property(x, root(x), atom(x, "_NET_CLIENT_LIST_STACKING")).values();
+    const auto above = std::ranges::find(order, upper);
+    const auto below = std::ranges::find(order, lower);
+    // A lower window left out is found past the end, above none.
+    return above != order.end() && above > below;
 }
 
 bool keyboardAtTheRoot()

@@ -64,6 +64,9 @@ enum class Change {
 };
 Change changeOf(const QByteArray& eventType, const void* event, quint32 window);
 
+// Ties window, already shown, to another (its WM_TRANSIENT_FOR), which Qt writes only as it
+// maps a dialog.
+void setTransientFor(quint32 window, quint32 other);
 // Undoes the tie of window to another (its WM_TRANSIENT_FOR), which Qt writes as it maps a
 // dialog but does not take back when the dialog loses its transient parent.
 void dropTransientFor(quint32 window);
@@ -91,6 +94,13 @@ bool focusedByPointer(const QByteArray& eventType, const void* event, quint32 wi
 
 // Whether a native event is a change of the window the window manager says has the keyboard.
 bool activeWindowChanged(const QByteArray& eventType, const void* event);
+
+// Whether a native event is a change of the order the window manager says it stacks its
+// windows in.
+bool stackingChanged(const QByteArray& eventType, const void* event);
+// Whether the window manager stacks upper above lower (_NET_CLIENT_LIST_STACKING); false where
+// it does not list both.
+bool stackedAbove(quint32 upper, quint32 lower);
 
 // Whether X's keyboard focus is on no window of a program's: at PointerRoot, on the root or
 // nowhere.

@@ -33,6 +33,7 @@ void AttentionHint::ask()
     } else {
         QApplication::alert(window);
     }
+    emit written();
 }
 
 void AttentionHint::end()
@@ -58,6 +59,7 @@ bool AttentionHint::nativeEventFilter(const QByteArray& eventType, void* message
     const auto id = static_cast<quint32>(window->internalWinId());
     if (x11::configured(eventType, message, id) || x11::takenOn(eventType, message, id)) {
         x11::demandAttention(id, true);
+        emit written();
     }
     return false;
 }

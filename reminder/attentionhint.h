@@ -28,6 +28,11 @@ public:
 
     bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
 
+signals:
+    // The hint was written for the window manager to read: some answer it by handing the
+    // window the keyboard.
+    void written();
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 

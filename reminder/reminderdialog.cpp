@@ -21,6 +21,7 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <utility>
 
 namespace ostrevi {
 
@@ -185,7 +186,22 @@ void ReminderDialog::appear()
     // window manager's handing it over ends the hint, and the keeper's giving it back, the
     // user not having seen the reminder, asks again.
     hint = new AttentionHint(this);
-    connect(keeper, &KeyboardKeeper::gaveBack, hint, &AttentionHint::ask);
+    connect(hint, &AttentionHint::written, keeper, &KeyboardKeeper::windowManagerAsked);
+    // Asked again once: where the window manager answers the asking itself with the keyboard,
+    // asking on would hand it back and forth for good.
+    connect(keeper, &KeyboardKeeper::gaveBack, hint, [this, again = true]() mutable {
+        if (std::exchange(again, false)) {
+            hint->ask();
+        }
+    });
+    // A window manager that keeps no window above the others for its asking (FVWM's defaults)
+    // raises the window the keyboard goes back to over the reminder: tied to that window, the
+    // reminder is stacked with it, over it.
+    connect(keeper, &KeyboardKeeper::covered, this, [this] {
+        if (!tie || !tie->tied()) {
+            tie = std::make_unique<TransientTie>(this, workIn, TransientTie::While::OnScreen);
+        }
+    });
     block = std::make_unique<InputBlock>(parentWidget());
     connect(block.get(), &InputBlock::heldBack, this, &ReminderDialog::turnedTo);
     qApp->installEventFilter(this);

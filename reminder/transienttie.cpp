@@ -10,11 +10,18 @@
 
 namespace ostrevi {
 
-TransientTie::TransientTie(QWidget* window, quint32 other)
+TransientTie::TransientTie(QWidget* window, quint32 other, While holds)
     : window(window)
+    , holds(holds)
     , untied(window->windowFlags())
 {
     if (!x11::watch(other, true)) {
+        return;
+    }
+    tiedTo.reset(QWindow::fromWinId(other));
+    QCoreApplication::instance()->installNativeEventFilter(this);
+    if (window->isVisible()) {
+        x11::setTransientFor(static_cast<quint32>(window->winId()), other);
         return;
     }
     // Qt writes the tie (WM_TRANSIENT_FOR) as it maps a window, for a dialog only, and takes
@@ -22,14 +29,17 @@ TransientTie::TransientTie(QWidget* window, quint32 other)
     // window manager first sees it. Nothing in Qt unties a window once shown.
     window->setWindowFlags((window->windowFlags() & ~Qt::WindowType_Mask) | Qt::Dialog);
     window->winId();
-    tiedTo.reset(QWindow::fromWinId(other));
     window->windowHandle()->setTransientParent(tiedTo.get());
-    QCoreApplication::instance()->installNativeEventFilter(this);
 }
 
 TransientTie::~TransientTie()
 {
     untie();
+}
+
+bool TransientTie::tied() const
+{
+    return tiedTo != nullptr;
 }
 
 bool TransientTie::nativeEventFilter(const QByteArray& eventType, void* message,
@@ -44,7 +54,7 @@ bool TransientTie::nativeEventFilter(const QByteArray& eventType, void* message,
         untie();
         break;
     case x11::Change::State:
-        if (!x11::fullscreenOnScreen(id)) {
+        if (holds == While::Fullscreen ? !x11::fullscreenOnScreen(id) : !x11::onScreen(id)) {
             untie();
         }
         break;

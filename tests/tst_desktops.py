@@ -18,7 +18,7 @@ import unittest
 
 from Xlib import Xutil
 
-from harness.desktops import (DESKTOPS, FOCUSING_EVERY_NEW_WINDOW, HEIGHT, TWO_MONITORS,
+from harness.desktops import (DESKTOPS, GIVING_THE_KEYBOARD_UNASKED, HEIGHT, TWO_MONITORS,
                               WAYLAND_DESKTOPS, WIDTH, UnpluggableSway, X11WindowManager, xterm)
 from harness.services import (InputMethod, ScreenReader, SoundServer, XSettingsManager,
                               seconds_since_midnight)
@@ -628,12 +628,13 @@ class WhenTheScreensChange(unittest.TestCase):
 
 
 class WhereEveryNewWindowGetsTheKeyboard(unittest.TestCase):
-    """IceWM and awesome hand every new window the keyboard: the reminder gives it back to the
-    terminal the user types into, normal or fullscreen, and stays over it; what the user goes on
-    typing reaches the terminal, a Return too, without dismissing the reminder."""
+    """IceWM and awesome hand every new window the keyboard, and FVWM every window that asks
+    for attention: the reminder gives it back to the terminal the user types into, normal or
+    fullscreen, and stays over it; what the user goes on typing reaches the terminal, a Return
+    too, without dismissing the reminder."""
 
     def check(self, name, fullscreen):
-        desktop = FOCUSING_EVERY_NEW_WINDOW[name]()
+        desktop = GIVING_THE_KEYBOARD_UNASKED[name]()
         self.addCleanup(desktop.close)
         folder = tempfile.mkdtemp()
         typed = os.path.join(folder, "typed")
@@ -680,6 +681,12 @@ class WhereEveryNewWindowGetsTheKeyboard(unittest.TestCase):
 
     def test_over_a_fullscreen_terminal_under_awesome(self):
         self.check("awesome", fullscreen=True)
+
+    def test_over_a_terminal_under_fvwm(self):
+        self.check("FVWM", fullscreen=False)
+
+    def test_over_a_fullscreen_terminal_under_fvwm(self):
+        self.check("FVWM", fullscreen=True)
 
 
 class WithAnInputMethod(unittest.TestCase):

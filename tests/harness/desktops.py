@@ -266,6 +266,9 @@ class X11WindowManager(Desktop):
         "icewm": ["icewm"],
         # Its default rc.lua, which gives every new window the keyboard too.
         "awesome": ["awesome"],
+        # Its default configuration, which answers a window's urgency by giving it the keyboard
+        # and the pointer (UrgencyFunc).
+        "fvwm": ["fvwm"],
     }
 
     def __init__(self, name, width=WIDTH, height=HEIGHT):
@@ -277,8 +280,9 @@ class X11WindowManager(Desktop):
         self.x11 = XServer(width, height)
         # A session's own runtime folder, where a program keeps its lock.
         self.environment = {**self.x11.environment, "XDG_RUNTIME_DIR": self.private_runtime()}
-        # IceWM and awesome with their defaults, none of the user's own.
-        own = {"HOME": self.private_runtime()} if name in ("icewm", "awesome") else {}
+        # IceWM, awesome and FVWM with their defaults, none of the user's own.
+        own = ({"HOME": self.private_runtime()} if name in ("icewm", "awesome", "fvwm")
+               else {})
         self.start(self.COMMANDS[name], env=own)
         root = self.x11.display.screen().root
         assert until(lambda: self.x11.property(root, "_NET_SUPPORTING_WM_CHECK")), \
@@ -895,10 +899,12 @@ DESKTOPS = {
     "sway": Sway,
 }
 
-# The window managers that hand every new window the keyboard, with their defaults.
-FOCUSING_EVERY_NEW_WINDOW = {
+# The window managers that hand a window the keyboard unasked, with their defaults: every new
+# window (IceWM, awesome), or every window that asks for the user's attention (FVWM).
+GIVING_THE_KEYBOARD_UNASKED = {
     "IceWM": DESKTOPS["IceWM"],
     "awesome": lambda: X11WindowManager("awesome"),
+    "FVWM": lambda: X11WindowManager("fvwm"),
 }
 
 # The Wayland sessions, with what tells whether an X11 window is over a native Wayland one.

@@ -72,6 +72,9 @@ private slots:
     void changeOf_data();
     void changeOf();
     void watchAWindowGone();
+    void stackedAbove_data();
+    void stackedAbove();
+    void tiedOnceShown();
     void windowOfProcess_data();
     void windowOfProcess();
     void asksTheWindowManager_data();
@@ -116,8 +119,8 @@ void TstX11::cleanup()
         xcb_destroy_window(x, window);
     }
     windows.clear();
-    for (const char* name :
-         {"_NET_ACTIVE_WINDOW", "_NET_CLIENT_LIST", "_NET_SUPPORTING_WM_CHECK"}) {
+    for (const char* name : {"_NET_ACTIVE_WINDOW", "_NET_CLIENT_LIST", "_NET_CLIENT_LIST_STACKING",
+                             "_NET_SUPPORTING_WM_CHECK"}) {
         deleteProperty(root, atom(name));
     }
     sync();
@@ -357,6 +360,59 @@ void TstX11::watchAWindowGone()
     windows.clear();
     sync();
     QVERIFY(!x11::watch(window, true));
+}
+
+void TstX11::stackedAbove_data()
+{
+    // The windows by their place in the stacking the window manager writes, bottom to top; -1
+    // for one it leaves out. No order at all where it writes none.
+    QTest::addColumn<int>("upper");
+    QTest::addColumn<int>("lower");
+    QTest::addColumn<bool>("written");
+    QTest::addColumn<bool>("expected");
+    QTest::newRow("above") << 2 << 0 << true << true;
+    QTest::newRow("right above") << 1 << 0 << true << true;
+    QTest::newRow("below") << 0 << 2 << true << false;
+    QTest::newRow("the upper left out") << -1 << 0 << true << false;
+    QTest::newRow("the lower left out") << 2 << -1 << true << false;
+    QTest::newRow("no stacking written") << 2 << 0 << false << false;
+}
+
+void TstX11::stackedAbove()
+{
+    QFETCH(int, upper);
+    QFETCH(int, lower);
+    QFETCH(bool, written);
+    QFETCH(bool, expected);
+    const std::vector<quint32> stacked{newWindow(), newWindow(), newWindow()};
+    const quint32 leftOut = newWindow();
+    const auto window = [&](int place) { return place < 0 ? leftOut : stacked.at(place); };
+    if (written) {
+        setProperty(root, atom("_NET_CLIENT_LIST_STACKING"), XCB_ATOM_WINDOW, stacked);
+    }
+    QCOMPARE(x11::stackedAbove(window(upper), window(lower)), expected);
+
+    // Heard of as the window manager writes it anew.
+    const auto stacking = propertyChange(root, atom("_NET_CLIENT_LIST_STACKING"));
+    QVERIFY(x11::stackingChanged("xcb_generic_event_t"_ba, &stacking));
+    const auto clients = propertyChange(root, atom("_NET_CLIENT_LIST"));
+    QVERIFY(!x11::stackingChanged("xcb_generic_event_t"_ba, &clients));
+    const auto onAWindow = propertyChange(stacked.front(), atom("_NET_CLIENT_LIST_STACKING"));
+    QVERIFY(!x11::stackingChanged("xcb_generic_event_t"_ba, &onAWindow));
+}
+
+void TstX11::tiedOnceShown()
+{
+    const quint32 window = newWindow();
+    const quint32 other = newWindow();
+    xcb_map_window(x, window);
+    x11::setTransientFor(window, other);
+    sync();
+    QVERIFY(property(window, XCB_ATOM_WM_TRANSIENT_FOR, XCB_ATOM_WINDOW) ==
+            std::vector<quint32>{other});
+    x11::dropTransientFor(window);
+    sync();
+    QVERIFY(property(window, XCB_ATOM_WM_TRANSIENT_FOR, XCB_ATOM_WINDOW).empty());
 }
 
 void TstX11::windowOfProcess_data()
