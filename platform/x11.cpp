@@ -11,6 +11,7 @@
 #include <cstring>
 #include <initializer_list>
 #include <memory>
+#include <span>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -466,11 +467,33 @@ bool stackedAbove(quint32 upper, quint32 lower)
     if (!x) {
         return false;
     }
-    const auto order = Property(x, root(x), atom(x, "_NET_CLIENT_LIST_STACKING")).values();
-    const auto above = std::ranges::find(order, upper);
-    const auto below = std::ranges::find(order, lower);
-    // A lower window left out is found past the end, above none.
-    return above != order.end() && above > below;
+    // The window among the root's children that holds it: its frame, where the window manager
+    // frames it.
+    const auto topLevel = [x](xcb_window_t window) -> xcb_window_t {
+        while (window != XCB_WINDOW_NONE) {
+            const auto tree = owned(xcb_query_tree_reply(x, xcb_query_tree(x, window), nullptr));
+            if (!tree) {
+                return XCB_WINDOW_NONE;
+            }
+            if (tree->parent == tree->root) {
+                return window;
+            }
+            window = tree->parent;
+        }
+        return XCB_WINDOW_NONE;
+    };
+    const xcb_window_t above = topLevel(upper);
+    const xcb_window_t below = topLevel(lower);
+    const auto tree = owned(xcb_query_tree_reply(x, xcb_query_tree(x, root(x)), nullptr));
+    if (!tree || above == XCB_WINDOW_NONE || below == XCB_WINDOW_NONE || above == below) {
+        return false;
+    }
+    // Bottom to top.
+    const std::span children(xcb_query_tree_children(tree.get()),
+                             static_cast<std::size_t>(xcb_query_tree_children_length(tree.get())));
+    const auto top = std::ranges::find(children, above);
+    // One no longer there is found past the end, above none.
+    return top != children.end() && std::ranges::find(children, below) < top;
 }
 
 bool keyboardAtTheRoot()

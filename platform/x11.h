@@ -98,8 +98,9 @@ bool activeWindowChanged(const QByteArray& eventType, const void* event);
 // Whether a native event is a change of the order the window manager says it stacks its
 // windows in.
 bool stackingChanged(const QByteArray& eventType, const void* event);
-// Whether the window manager stacks upper above lower (_NET_CLIENT_LIST_STACKING); false where
-// it does not list both.
+// Whether the X server has upper stacked above lower, as the window manager stacked their
+// frames (the EWMH's list of the stacking is not always in the order of the screen: awesome's
+// leaves out the layers); false where either is gone.
 bool stackedAbove(quint32 upper, quint32 lower);
 
 // Whether X's keyboard focus is on no window of a program's: at PointerRoot, on the root or

@@ -74,6 +74,7 @@ private slots:
     void watchAWindowGone();
     void stackedAbove_data();
     void stackedAbove();
+    void stackingChanged();
     void tiedOnceShown();
     void windowOfProcess_data();
     void windowOfProcess();
@@ -364,40 +365,58 @@ void TstX11::watchAWindowGone()
 
 void TstX11::stackedAbove_data()
 {
-    // The windows by their place in the stacking the window manager writes, bottom to top; -1
-    // for one it leaves out. No order at all where it writes none.
+    // Three programs' windows, each in a frame of the window manager's made one after another,
+    // so stacked in that order, bottom to top; the last has no frame. By their numbers: the one
+    // asked about as upper and as lower, the one raised after (-1 for none) and the one gone.
     QTest::addColumn<int>("upper");
     QTest::addColumn<int>("lower");
-    QTest::addColumn<bool>("written");
+    QTest::addColumn<int>("raised");
+    QTest::addColumn<int>("gone");
     QTest::addColumn<bool>("expected");
-    QTest::newRow("above") << 2 << 0 << true << true;
-    QTest::newRow("right above") << 1 << 0 << true << true;
-    QTest::newRow("below") << 0 << 2 << true << false;
-    QTest::newRow("the upper left out") << -1 << 0 << true << false;
-    QTest::newRow("the lower left out") << 2 << -1 << true << false;
-    QTest::newRow("no stacking written") << 2 << 0 << false << false;
+    QTest::newRow("above") << 1 << 0 << -1 << -1 << true;
+    QTest::newRow("below") << 0 << 1 << -1 << -1 << false;
+    QTest::newRow("unframed, above a framed one") << 2 << 0 << -1 << -1 << true;
+    QTest::newRow("raised over the others") << 0 << 2 << 0 << -1 << true;
+    QTest::newRow("the others, under the one raised") << 2 << 0 << 0 << -1 << false;
+    QTest::newRow("itself") << 1 << 1 << -1 << -1 << false;
+    QTest::newRow("the upper gone") << 1 << 0 << -1 << 1 << false;
+    QTest::newRow("the lower gone") << 1 << 0 << -1 << 0 << false;
 }
 
 void TstX11::stackedAbove()
 {
     QFETCH(int, upper);
     QFETCH(int, lower);
-    QFETCH(bool, written);
+    QFETCH(int, raised);
+    QFETCH(int, gone);
     QFETCH(bool, expected);
-    const std::vector<quint32> stacked{newWindow(), newWindow(), newWindow()};
-    const quint32 leftOut = newWindow();
-    const auto window = [&](int place) { return place < 0 ? leftOut : stacked.at(place); };
-    if (written) {
-        setProperty(root, atom("_NET_CLIENT_LIST_STACKING"), XCB_ATOM_WINDOW, stacked);
+    std::vector<quint32> tops;
+    std::vector<quint32> programs;
+    for (int i = 0; i < 2; ++i) {
+        tops.push_back(newWindow(0, {10 * i, 0, 300, 300}));
+        programs.push_back(newWindow(tops.back(), {5, 25, 200, 150}));
     }
-    QCOMPARE(x11::stackedAbove(window(upper), window(lower)), expected);
+    tops.push_back(newWindow(0, {20, 0, 200, 150}));
+    programs.push_back(tops.back());
+    if (raised >= 0) {
+        const quint32 above = XCB_STACK_MODE_ABOVE;
+        xcb_configure_window(x, tops.at(raised), XCB_CONFIG_WINDOW_STACK_MODE, &above);
+    }
+    if (gone >= 0) {
+        xcb_destroy_window(x, programs.at(gone));
+    }
+    sync();
+    QCOMPARE(x11::stackedAbove(programs.at(upper), programs.at(lower)), expected);
+}
 
-    // Heard of as the window manager writes it anew.
+void TstX11::stackingChanged()
+{
+    const quint32 window = newWindow();
     const auto stacking = propertyChange(root, atom("_NET_CLIENT_LIST_STACKING"));
     QVERIFY(x11::stackingChanged("xcb_generic_event_t"_ba, &stacking));
     const auto clients = propertyChange(root, atom("_NET_CLIENT_LIST"));
     QVERIFY(!x11::stackingChanged("xcb_generic_event_t"_ba, &clients));
-    const auto onAWindow = propertyChange(stacked.front(), atom("_NET_CLIENT_LIST_STACKING"));
+    const auto onAWindow = propertyChange(window, atom("_NET_CLIENT_LIST_STACKING"));
     QVERIFY(!x11::stackingChanged("xcb_generic_event_t"_ba, &onAWindow));
 }
 
