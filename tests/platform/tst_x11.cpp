@@ -92,8 +92,8 @@ private:
                      const std::vector<quint32>& values);
     void deleteProperty(quint32 window, quint32 name);
     std::vector<quint32> property(quint32 window, quint32 name, quint32 type);
-    // Waits until the server has done everything asked on the test's connection, so that what
-    // Qt's connection asks next sees it.
+    // Waits until the server has done everything asked on the test's connection and on Qt's,
+    // so that what either asks next sees it.
     void sync();
 
     xcb_connection_t* x = nullptr;
@@ -174,6 +174,11 @@ std::vector<quint32> TstX11::property(quint32 window, quint32 name, quint32 type
 void TstX11::sync()
 {
     owned(xcb_get_input_focus_reply(x, xcb_get_input_focus(x), nullptr));
+    // And on Qt's: the server takes each connection's requests in its own order, and what the
+    // calls under test asked there may still be waiting as the test reads on its own.
+    xcb_connection_t* qt =
+        qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
+    owned(xcb_get_input_focus_reply(qt, xcb_get_input_focus(qt), nullptr));
 }
 
 void TstX11::askedBeforeQtHadAConnection()
