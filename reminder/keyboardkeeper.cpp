@@ -15,8 +15,7 @@ KeyboardKeeper::KeyboardKeeper(QWidget* reminder, Clock clock, quint32 active)
     : QObject(reminder)
     , reminder(reminder)
     , clock(std::move(clock))
-    , appeared(this->clock.now())
-    , asked(appeared)
+    , asked(this->clock.now())
 {
     if (active && !x11::ours(active)) {
         otherProgram = active;
@@ -54,8 +53,7 @@ void KeyboardKeeper::windowManagerAsked()
 
 bool KeyboardKeeper::usersDoing() const
 {
-    const double now = clock.now();
-    return userTurned || (now - appeared >= seconds && now - asked >= seconds);
+    return userTurned || clock.now() - asked >= seconds;
 }
 
 bool KeyboardKeeper::eventFilter(QObject* watched, QEvent* event)
@@ -73,7 +71,7 @@ bool KeyboardKeeper::nativeEventFilter(const QByteArray& eventType, void* messag
 {
     // Its own window never made here: Qt takes it away for a moment as it moves the reminder
     // off a screen that is going.
-    if (!gaveItBack || !otherProgram || usersDoing() || !reminder->isVisible() ||
+    if (!gaveItBack || usersDoing() || !reminder->isVisible() ||
         !reminder->testAttribute(Qt::WA_WState_Created) ||
         !x11::stackingChanged(eventType, message)) {
         return false;
@@ -97,7 +95,6 @@ void KeyboardKeeper::giveBack()
         }
     } else if (ownWindow && ownWindow != reminder && !ownWindow->isMinimized()) {
         ownWindow->activateWindow();
-        gaveItBack = true;
         emit gaveBack();
     }
 }

@@ -60,12 +60,14 @@ private:
 
     QWidget* reminder;
     Clock clock;
-    double appeared;
+    // When it last did what a window manager may answer with the keyboard: appeared, or asked
+    // the window manager for something.
     double asked;
     // Another program's window, on X11, or else one of this program's own.
     quint32 otherProgram = 0;
     QPointer<QWidget> ownWindow;
     bool userTurned = false;
+    // To another program's window, which may then stand over the reminder.
     bool gaveItBack = false;
     QTimer recheck;
 };
